@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace velkaro::skin {
 
 struct ControlEntryBase {
@@ -13,14 +15,39 @@ struct ControlEntryBase {
     WNDPROC prevProc = nullptr;
 };
 
-struct ButtonEntry : ControlEntryBase {};
-struct EditEntry : ControlEntryBase {};
-struct ComboEntry : ControlEntryBase {};
-struct TrackBarEntry : ControlEntryBase {};
-struct ProgressBarEntry : ControlEntryBase {};
-struct ListControlEntry : ControlEntryBase {};
-struct UpDownEntry : ControlEntryBase {};
-struct HeaderEntry : ControlEntryBase {};
+// Push buttons (kind 0), radio buttons (4) and check boxes (5).
+struct ButtonEntry : ControlEntryBase {
+    int kind = 0;
+    std::string text;      // the window text, kept up to date by WM_SETTEXT
+    int focused = 0;
+    int buttonDown = 0;    // between WM_LBUTTONDOWN and WM_LBUTTONUP
+    std::string fontName;
+    int fontSize = 0;
+    int fontStyle = 0;
+};
+
+struct EditEntry : ControlEntryBase {
+};
+
+struct ComboEntry : ControlEntryBase {
+    int focused = 0;
+};
+
+struct TrackBarEntry : ControlEntryBase {
+};
+
+struct ProgressBarEntry : ControlEntryBase {
+};
+
+struct ListControlEntry : ControlEntryBase {
+};
+
+struct UpDownEntry : ControlEntryBase {
+};
+
+struct HeaderEntry : ControlEntryBase {
+};
+
 struct ToolbarEntry : ControlEntryBase {
     int needsRepaint = 0;  // the toolbar's cached picture is stale
 };

@@ -1,5 +1,6 @@
 #include "skin/frame/window_proc.h"
 
+#include "skin/controls/push_buttons.h"
 #include "skin/core/attach.h"
 #include "skin/core/child_windows.h"
 #include "skin/core/engine.h"
@@ -282,6 +283,13 @@ LRESULT CALLBACK skinnedWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         break;
     case WM_WINDOWPOSCHANGED:
         onWindowPosChanged(hwnd, slot);
+        break;
+    case WM_DRAWITEM:
+        if (lp) {
+            DRAWITEMSTRUCT item;
+            std::memcpy(&item, reinterpret_cast<const void*>(lp), sizeof item);
+            dispatchOwnerDraw(slot, item);
+        }
         break;
     case WM_NOTIFY:
         if (lp) {

@@ -1,0 +1,20 @@
+// The combo-box skin: the combo-box walk of the edit attach, the subclass
+// procedure and the painter that draws the whole control.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+
+namespace velkaro::skin {
+
+// Skins the parent's direct "ComboBox" children.
+void attachComboBoxes(int slot, HWND parent);
+
+LRESULT CALLBACK comboProc(HWND window, UINT msg, WPARAM wp, LPARAM lp);
+
+// Paints the combo box at the position of the slot's comboControls; focus
+// taken from the entry when not given.
+void paintComboBox(int slot, int position, int hovered = 0, std::optional<int> focused = std::nullopt);
+
+} // namespace velkaro::skin

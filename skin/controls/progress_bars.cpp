@@ -1,0 +1,7 @@
+#include "skin/controls/progress_bars.h"
+
+namespace velkaro::skin {
+
+void attachProgressBars(int, HWND) {}
+
+} // namespace velkaro::skin

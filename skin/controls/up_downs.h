@@ -1,0 +1,10 @@
+// The up-down skin: attach, procedure and painter.
+#pragma once
+
+#include <windows.h>
+
+namespace velkaro::skin {
+
+void attachUpDowns(int slot, HWND parent);
+
+} // namespace velkaro::skin
