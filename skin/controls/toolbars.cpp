@@ -1,7 +1,150 @@
 #include "skin/controls/toolbars.h"
 
+#include "skin/controls/toolbar_painter.h"
+#include "skin/core/child_windows.h"
+#include "skin/core/discovery.h"
+#include "skin/core/properties.h"
+#include "skin/core/registry.h"
+
+#include <velkaro/gfx/control_font.h>
+
+#include <commctrl.h>
+
 namespace velkaro::skin {
 
-void attachToolbars(int, HWND) {}
+namespace {
+
+constexpr const char* kDefaultFace = "宋体";
+constexpr int kDefaultFontSize = 12;
+
+LRESULT passOn(HWND toolbar, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (WNDPROC previous = propProc(toolbar, kPropToolbarPrevProc))
+        return CallWindowProcA(previous, toolbar, msg, wp, lp);
+    return DefWindowProcA(toolbar, msg, wp, lp);
+}
+
+} // namespace
+
+int findToolbarEntry(int slot, HWND toolbar)
+{
+    if (!isValidSlot(slot) || !toolbar)
+        return 0;
+    SkinList<ToolbarEntry>& toolbars = skinAt(slot).toolbars;
+    for (int k = 1; k <= toolbars.count(); ++k)
+        if (toolbars.at(k).hwnd == toolbar)
+            return k;
+    return 0;
+}
+
+ToolbarEntry* toolbarEntryOf(HWND toolbar)
+{
+    int slot = propInt(toolbar, kPropToolbarOwnerSlot);
+    int position = propInt(toolbar, kPropToolbarListId);
+    if (!isValidSlot(slot))
+        return nullptr;
+    SkinList<ToolbarEntry>& toolbars = skinAt(slot).toolbars;
+    if (!toolbars.contains(position) || toolbars.at(position).hwnd != toolbar)
+        return nullptr;
+    return &toolbars.at(position);
+}
+
+void attachToolbars(int, HWND parent)
+{
+    // Each toolbar finds its owner itself: inside a container the owner is
+    // the top-level window above it, not the parent searched here.
+    for (HWND toolbar = FindWindowExA(parent, nullptr, TOOLBARCLASSNAMEA, nullptr); toolbar;
+         toolbar = FindWindowExA(parent, toolbar, TOOLBARCLASSNAMEA, nullptr)) {
+        if (findToolbarEntry(findSkinSlotUpward(toolbar), toolbar))
+            continue;
+        SetPropA(toolbar, kPropToolbarImages, reinterpret_cast<HANDLE>(SendMessageA(toolbar, TB_GETIMAGELIST, 0, 0)));
+        attachToolbar(toolbar);
+    }
+}
+
+void attachToolbar(HWND toolbar)
+{
+    int slot = findSkinSlotUpward(toolbar);
+    if (!isValidSlot(slot))
+        return;
+    // Subclassing a listed toolbar again would make toolbarProc its own
+    // previous procedure, and every message would then loop forever.
+    if (findToolbarEntry(slot, toolbar))
+        return;
+
+    SkinList<ToolbarEntry>& toolbars = skinAt(slot).toolbars;
+    int position;
+    if (toolbars.count() == 1 && toolbars.at(1).hwnd == nullptr)
+        position = 1;
+    else
+        position = toolbars.append(ToolbarEntry{});
+    ToolbarEntry& entry = toolbars.at(position);
+
+    entry.needsRepaint = 1;
+    gfx::FontSpec font = gfx::controlFont(toolbar);
+    entry.fontName = font.face.empty() ? kDefaultFace : font.face;
+    entry.fontSize = font.size == 0 ? kDefaultFontSize : font.size;
+    entry.fontStyle = font.style;
+    entry.extraValue = 0;
+    entry.hwnd = toolbar;
+    entry.backColor = GetSysColor(COLOR_WINDOW);
+
+    entry.prevProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongA(toolbar, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&toolbarProc)));
+    setPropInt(toolbar, kPropToolbarListId, position);
+    setPropInt(toolbar, kPropToolbarOwnerSlot, slot);
+    setPropProc(toolbar, kPropToolbarPrevProc, entry.prevProc);
+
+    // The container procedure goes on top of toolbarProc, so a container's
+    // messages pass through both skins before reaching the toolbar.
+    if (FindWindowExA(toolbar, nullptr, nullptr, nullptr))
+        attachContainer(toolbar);
+}
+
+LRESULT CALLBACK toolbarProc(HWND toolbar, UINT msg, WPARAM wp, LPARAM lp)
+{
+    ToolbarEntry* entry = toolbarEntryOf(toolbar);
+    if (!entry)
+        return passOn(toolbar, msg, wp, lp);
+
+    switch (msg) {
+    case WM_SIZE:
+        entry->needsRepaint = 1;
+        break;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(toolbar, &ps);
+        // Erasing inside BeginPaint runs other procedures; look again.
+        entry = toolbarEntryOf(toolbar);
+        if (entry && entry->needsRepaint == 1) {
+            paintToolbar(toolbar);
+            EndPaint(toolbar, &ps);
+        } else if (entry) {
+            repaintFromComposite(toolbar, true, false, dc);
+        } else {
+            EndPaint(toolbar, &ps);
+        }
+        return DefWindowProcA(toolbar, msg, wp, lp);
+    }
+    case WM_MOUSEMOVE:
+        entry->needsRepaint = 1;
+        if (entry->mouseTracked == 0) {
+            entry->mouseTracked = 1;
+            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, toolbar, 0};
+            TrackMouseEvent(&track);
+        }
+        break;
+    case WM_LBUTTONDOWN:
+        entry->needsRepaint = 1;
+        break;
+    case WM_MOUSELEAVE:
+        entry->mouseTracked = 0;
+        entry->needsRepaint = 1;
+        break;
+    default:
+        break;
+    }
+    return passOn(toolbar, msg, wp, lp);
+}
 
 } // namespace velkaro::skin

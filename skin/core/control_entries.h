@@ -48,8 +48,15 @@ struct UpDownEntry : ControlEntryBase {
 struct HeaderEntry : ControlEntryBase {
 };
 
+// prevProc is the toolbar's own procedure (also in Kj_hProc).
 struct ToolbarEntry : ControlEntryBase {
-    int needsRepaint = 0;  // the toolbar's cached picture is stale
+    COLORREF backColor = 0;  // the default window colour; toolbars do not read it
+    std::string fontName;    // "宋体" when the toolbar reports no face
+    int fontSize = 0;        // 12 when the toolbar reports 0
+    int fontStyle = 0;
+    int needsRepaint = 0;    // the toolbar's cached picture is stale
+    int mouseTracked = 0;    // a leave-tracking request is pending
+    int extraValue = 0;      // 0 for toolbars; not read
 };
 
 // Hover tracking: the kind of control last drawn in its hover look.
