@@ -24,6 +24,30 @@ LRESULT passOn(HWND toolbar, UINT msg, WPARAM wp, LPARAM lp)
     return DefWindowProcA(toolbar, msg, wp, lp);
 }
 
+// Messages by which a program changes what a button looks like, or which
+// buttons there are. The toolbar repaints after them; the stored picture
+// would show the old look.
+bool changesButtonLook(UINT msg)
+{
+    switch (msg) {
+    case TB_ENABLEBUTTON:
+    case TB_CHECKBUTTON:
+    case TB_PRESSBUTTON:
+    case TB_HIDEBUTTON:
+    case TB_INDETERMINATE:
+    case TB_SETSTATE:
+    case TB_SETBUTTONINFOA:
+    case TB_ADDBUTTONSA:
+    case TB_INSERTBUTTONA:
+    case TB_DELETEBUTTON:
+    case TB_SETHOTITEM:
+    case TB_SETSTYLE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 int findToolbarEntry(int slot, HWND toolbar)
@@ -137,11 +161,18 @@ LRESULT CALLBACK toolbarProc(HWND toolbar, UINT msg, WPARAM wp, LPARAM lp)
     case WM_LBUTTONDOWN:
         entry->needsRepaint = 1;
         break;
+    case WM_LBUTTONUP:
+        // The release takes the pressed look away (and checks a check
+        // button) without a mouse move to mark the picture stale.
+        entry->needsRepaint = 1;
+        break;
     case WM_MOUSELEAVE:
         entry->mouseTracked = 0;
         entry->needsRepaint = 1;
         break;
     default:
+        if (changesButtonLook(msg))
+            entry->needsRepaint = 1;
         break;
     }
     return passOn(toolbar, msg, wp, lp);

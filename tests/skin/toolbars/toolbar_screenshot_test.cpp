@@ -1,0 +1,47 @@
+// A window with toolbars in both layouts and every button look, saved as a
+// screenshot for a person to look at.
+#include "toolbar_helpers.h"
+
+namespace toolbar_test {
+namespace {
+
+class ToolbarScreenshot : public ControlTest {};
+
+std::vector<ButtonSpec> everyLook()
+{
+    return {
+        {kRedSquare, 1, TBSTATE_ENABLED, BTNS_BUTTON, "普通"},
+        {kBlueSquare, 2, TBSTATE_ENABLED, BTNS_BUTTON, "热点"},
+        {kRedSquare, 3, TBSTATE_ENABLED | TBSTATE_PRESSED, BTNS_BUTTON, "按下"},
+        {0, 0, TBSTATE_ENABLED, BTNS_SEP, nullptr},
+        {kBlueSquare, 4, TBSTATE_ENABLED | TBSTATE_CHECKED, BTNS_CHECK, "选中"},
+        {kMixed, 5, 0, BTNS_BUTTON, "禁用"},
+        {kMixed, 6, TBSTATE_ENABLED | TBSTATE_INDETERMINATE, BTNS_BUTTON, "不定"},
+        {kMixed, 7, TBSTATE_ENABLED, BTNS_BUTTON, "彩色"},
+        {kBlueSquare, 8, TBSTATE_ENABLED, BTNS_DROPDOWN, "下拉"},
+    };
+}
+
+TEST_F(ToolbarScreenshot, BothLayoutsAndEveryButtonLook)
+{
+    HIMAGELIST images = makeImageList();
+    HWND list = nullptr, below = nullptr;
+    HWND w = open(
+        [&](HWND p) {
+            list = makeToolbar(p, kPlacedToolbar | TBSTYLE_LIST, 10, 40, 600, 30, images, everyLook());
+            below = makeToolbar(p, kPlacedToolbar, 10, 90, 600, 50, images, everyLook());
+        },
+        640, 180);
+    SetPropA(list, vs::kPropTextColor, reinterpret_cast<HANDLE>(std::intptr_t(RGB(0, 0, 0))));
+    RECT hotList = itemRect(list, 1);
+    moveTo(list, (hotList.left + hotList.right) / 2, (hotList.top + hotList.bottom) / 2);
+    SendMessageA(below, TB_SETHOTITEM, 1, 0);
+    repaintFully(below);
+    vt::pumpUntilIdle();
+    EXPECT_TRUE(vt::saveWindowScreenshot(w, outputPath("toolbars_every_look.png").c_str()));
+    DestroyWindow(w);
+    ImageList_Destroy(images);
+}
+
+} // namespace
+} // namespace toolbar_test
