@@ -3,6 +3,7 @@
 #include "toolbar_helpers.h"
 
 #include "skin/controls/containers.h"
+#include "skin/controls/push_buttons.h"
 #include "skin/core/discovery.h"
 
 namespace toolbar_test {
@@ -120,6 +121,42 @@ TEST_F(ToolbarAttach, ToolbarWithChildWindowsBecomesAContainerOverTheToolbarSkin
     EXPECT_EQ(vs::propInt(host, vs::kPropToolbarOwnerSlot), slot);
     EXPECT_EQ(SendMessageA(host, TB_BUTTONCOUNT, 0, 0), 1);
     DestroyWindow(w);
+}
+
+TEST_F(ToolbarAttach, ContainerToolbarSkinsItsChildPaintsAroundItAndGoesAwayCleanly)
+{
+    HIMAGELIST images = makeImageList();
+    HWND host = nullptr, button = nullptr;
+    HWND w = open([&](HWND p) {
+        host = makeToolbar(p, kPlacedToolbar | TBSTYLE_LIST, 10, 40, 360, 34, images,
+                           {{kRedSquare, 1, TBSTATE_ENABLED | TBSTATE_CHECKED, BTNS_CHECK, "工具"}});
+        button = child(host, "BUTTON", "内部", BS_PUSHBUTTON, 200, 4, 80, 26, 60);
+    });
+    int slot = vs::findSkinSlot(w);
+    ASSERT_GE(vs::findButtonEntry(slot, button), 1);
+    RECT item = itemRect(host, 0);
+    COLORREF image = vt::windowPixel(host, item.left + 2 + 8, (item.top + item.bottom) / 2);
+    EXPECT_EQ(image, RGB(200, 0, 0));
+
+    // A full toolbar paint draws round the button, not over it.
+    std::vector<COLORREF> face;
+    for (int x = 4; x < 76; x += 6)
+        face.push_back(vt::windowPixel(button, x, 13));
+    repaintFully(host);
+    vt::pumpUntilIdle();
+    std::vector<COLORREF> again;
+    for (int x = 4; x < 76; x += 6)
+        again.push_back(vt::windowPixel(button, x, 13));
+    EXPECT_EQ(again, face);
+
+    // Destroying the container takes its entry away; the toolbar skin and
+    // the toolbar still answer on the way down.
+    DestroyWindow(host);
+    vt::pumpUntilIdle();
+    EXPECT_EQ(vs::findContainerIndex(slot, host), 0);
+    EXPECT_EQ(vs::skinAt(slot).containers.count(), 0);
+    DestroyWindow(w);
+    ImageList_Destroy(images);
 }
 
 TEST_F(ToolbarAttach, ToolbarInsideAContainerToolbarIsSkinnedAndNestsAsAContainer)
