@@ -472,6 +472,50 @@ TEST_F(ToolbarPaint, OtherPaintsCopyTheStoredPicture)
     ImageList_Destroy(images);
 }
 
+// Buttons squeezed to nothing by a program that answers TB_GETITEMRECT
+// itself: the looks whose geometry divides by the button's size are drawn
+// without dividing by zero, and leave nothing behind.
+WNDPROC g_toolbarOwnProc = nullptr;
+RECT g_squeezedItem{};
+
+LRESULT CALLBACK squeezingProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == TB_GETITEMRECT && lp) {
+        *reinterpret_cast<RECT*>(lp) = g_squeezedItem;
+        return TRUE;
+    }
+    return CallWindowProcA(g_toolbarOwnProc, hwnd, msg, wp, lp);
+}
+
+TEST_F(ToolbarPaint, SqueezedButtonsPaintWithoutFault)
+{
+    HIMAGELIST images = makeImageList();
+    HWND tb = nullptr;
+    HWND w = open([&](HWND p) {
+        tb = makeToolbar(p, kPlacedToolbar | TBSTYLE_LIST, 10, 40, 300, 30, images,
+                         {{kRedSquare, 1, TBSTATE_ENABLED | TBSTATE_CHECKED, BTNS_CHECK, "甲"},
+                          {kRedSquare, 2, TBSTATE_ENABLED | TBSTATE_PRESSED, BTNS_DROPDOWN, "乙"},
+                          {kMixed, 3, TBSTATE_INDETERMINATE, BTNS_BUTTON, "丙"},
+                          {kBlueSquare, 4, TBSTATE_ENABLED, BTNS_BUTTON, "丁"}});
+    });
+    SendMessageA(tb, TB_SETHOTITEM, 3, 0);
+    g_toolbarOwnProc = vs::propProc(tb, vs::kPropToolbarPrevProc);
+    vs::setPropProc(tb, vs::kPropToolbarPrevProc, &squeezingProc);
+    size_t gdi = vt::liveGdiObjects(), gdiplus = vt::liveGdiplusObjects(), users = vt::liveUserObjects();
+    const RECT items[] = {{20, 5, 20, 25}, {20, 5, 23, 25}, {20, 5, 60, 5}, {20, 5, 20, 5}, {20, 5, 22, 7}};
+    for (const RECT& item : items) {
+        SCOPED_TRACE(item.right - item.left);
+        g_squeezedItem = item;
+        repaintFully(tb);
+        EXPECT_EQ(vt::liveGdiObjects(), gdi);
+        EXPECT_EQ(vt::liveGdiplusObjects(), gdiplus);
+        EXPECT_EQ(vt::liveUserObjects(), users);
+    }
+    vs::setPropProc(tb, vs::kPropToolbarPrevProc, g_toolbarOwnProc);
+    DestroyWindow(w);
+    ImageList_Destroy(images);
+}
+
 TEST_F(ToolbarPaint, RepeatedPaintsLeaveNoObjectsBehind)
 {
     HIMAGELIST images = makeImageList();
