@@ -19,9 +19,10 @@ constexpr int kDefaultFontSize = 12;
 
 LRESULT passOn(HWND toolbar, UINT msg, WPARAM wp, LPARAM lp)
 {
-    if (WNDPROC previous = propProc(toolbar, kPropToolbarPrevProc))
-        return CallWindowProcA(previous, toolbar, msg, wp, lp);
-    return DefWindowProcA(toolbar, msg, wp, lp);
+    WNDPROC previous = propProc(toolbar, kPropToolbarPrevProc);
+    if (!previous || previous == &toolbarProc)
+        return DefWindowProcA(toolbar, msg, wp, lp);
+    return CallWindowProcA(previous, toolbar, msg, wp, lp);
 }
 
 // Messages by which a program changes what a button looks like, or which
@@ -75,8 +76,8 @@ ToolbarEntry* toolbarEntryOf(HWND toolbar)
 
 void attachToolbars(int, HWND parent)
 {
-    // Each toolbar finds its owner itself: inside a container the owner is
-    // the top-level window above it, not the parent searched here.
+    // attachToolbar finds the owner from the toolbar itself, as it must when
+    // it is called on its own; the slot given here is the same record.
     for (HWND toolbar = FindWindowExA(parent, nullptr, TOOLBARCLASSNAMEA, nullptr); toolbar;
          toolbar = FindWindowExA(parent, toolbar, TOOLBARCLASSNAMEA, nullptr)) {
         if (findToolbarEntry(findSkinSlotUpward(toolbar), toolbar))
