@@ -34,9 +34,14 @@ struct ComboEntry : ControlEntryBase {
 };
 
 struct TrackBarEntry : ControlEntryBase {
+    int vertical = 0;        // TBS_VERT
+    int tickPlacement = 0;   // 0 top/left, 1 bottom/right, 2 both, 3 none
+    int hovered = 0;         // the mouse is over it: the thumb is drawn large
+    int selectionRange = 0;  // TBS_ENABLESELRANGE
 };
 
 struct ProgressBarEntry : ControlEntryBase {
+    int vertical = 0;  // PBS_VERTICAL
 };
 
 struct ListControlEntry : ControlEntryBase {
