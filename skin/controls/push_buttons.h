@@ -12,6 +12,11 @@ inline constexpr int kStateDisabled = ODS_DISABLED;  // 4
 inline constexpr int kStateFocus = ODS_FOCUS;        // 0x10
 inline constexpr int kStateHot = ODS_HOTLIGHT;       // 0x40
 
+// ButtonEntry::kind.
+inline constexpr int kButtonKindPush = 0;
+inline constexpr int kButtonKindRadio = 4;
+inline constexpr int kButtonKindCheckBox = 5;
+
 // Skins every push button among the parent's direct children and makes it
 // owner-drawn.
 void attachPushButtons(int slot, HWND parent);

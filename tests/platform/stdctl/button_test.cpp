@@ -35,6 +35,24 @@ TEST_F(ButtonTest, ClickSendsBnClickedOnlyWhenReleasedOverTheButton)
     EXPECT_FALSE(SendMessageA(b, BM_GETSTATE, 0, 0) & BST_PUSHED);
 }
 
+// The pressed look follows BM_SETSTATE, which the button sends itself, so a
+// subclass can watch or refuse the changes.
+TEST_F(ButtonTest, MouseAndSpacePressesGoThroughBmSetState)
+{
+    HWND b = make("BUTTON", "OK", BS_PUSHBUTTON, 10, 10, 80, 24, 7);
+    vt::MessageSpy spy(b);
+    clickAt(b, 40, 12);
+    SetFocus(b);
+    vt::pressKey(VK_SPACE);
+    vt::pumpUntilIdle();
+    std::vector<WPARAM> states;
+    for (const vt::SpiedMessage& m : spy.messages())
+        if (m.message == BM_SETSTATE)
+            states.push_back(m.wParam);
+    EXPECT_EQ(states, (std::vector<WPARAM>{TRUE, FALSE, TRUE, FALSE}));
+    EXPECT_EQ(countCommands(7, BN_CLICKED), 2u);
+}
+
 TEST_F(ButtonTest, SpaceBarClicksOnRelease)
 {
     HWND b = make("BUTTON", "Go", BS_PUSHBUTTON, 10, 10, 80, 24, 8);

@@ -234,6 +234,15 @@ void setPushed(HWND hwnd, ButtonState* s, bool on)
     repaint(hwnd, ODA_SELECT);
 }
 
+// Presses and releases from the mouse and the space bar go through
+// BM_SETSTATE, as the system's button does, so a subclass that swallows the
+// message keeps the look it has.
+void requestPushed(HWND hwnd, ButtonState* s, bool on)
+{
+    if (s->pushed != on)
+        SendMessageA(hwnd, BM_SETSTATE, on ? TRUE : FALSE, 0);
+}
+
 // Auto radio buttons uncheck their siblings up to the next WS_GROUP.
 void uncheckGroup(HWND hwnd)
 {
@@ -372,18 +381,20 @@ LRESULT CALLBACK buttonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         if (!IsWindow(hwnd))
             return 0;
         s->mouseDown = true;
-        setPushed(hwnd, s, true);
+        requestPushed(hwnd, s, true);
         return 0;
     case WM_MOUSEMOVE:
         if (s->mouseDown && GetCapture() == hwnd)
-            setPushed(hwnd, s, cursorInside(hwnd, lp));
+            requestPushed(hwnd, s, cursorInside(hwnd, lp));
         return 0;
     case WM_LBUTTONUP: {
         if (!s->mouseDown)
             return 0;
         s->mouseDown = false;
         bool inside = cursorInside(hwnd, lp);
-        setPushed(hwnd, s, false);
+        requestPushed(hwnd, s, false);
+        if (!IsWindow(hwnd))
+            return 0;
         if (GetCapture() == hwnd)
             ReleaseCapture();
         if (inside && IsWindow(hwnd))
@@ -399,15 +410,16 @@ LRESULT CALLBACK buttonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_KEYDOWN:
         if (wp == VK_SPACE && !s->spaceDown && typeOf(hwnd) != BS_GROUPBOX) {
             s->spaceDown = true;
-            setPushed(hwnd, s, true);
+            requestPushed(hwnd, s, true);
             return 0;
         }
         return DefWindowProcA(hwnd, msg, wp, lp);
     case WM_KEYUP:
         if (wp == VK_SPACE && s->spaceDown) {
             s->spaceDown = false;
-            setPushed(hwnd, s, false);
-            clicked(hwnd);
+            requestPushed(hwnd, s, false);
+            if (IsWindow(hwnd))
+                clicked(hwnd);
             return 0;
         }
         return DefWindowProcA(hwnd, msg, wp, lp);
