@@ -31,9 +31,6 @@ namespace {
 
 using Gdiplus::PointF;
 
-constexpr int kKindRadio = 4;
-constexpr int kKindCheckBox = 5;
-
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kBlack = 0x000000;
 
@@ -44,14 +41,6 @@ constexpr float kTextLeft = 15;
 LONG styleOf(HWND window) { return LONG(GetWindowLongA(window, GWL_STYLE)); }
 
 bool hasAll(LONG style, LONG bits) { return (style & bits) == bits; }
-
-int listedAt(SkinList<ButtonEntry>& buttons, HWND window)
-{
-    for (int i = 1; i <= buttons.count(); ++i)
-        if (buttons.at(i).hwnd == window)
-            return i;
-    return 0;
-}
 
 // The entry a painter works for, or null when the control's properties do
 // not lead to one (a stale slot after a teardown, a foreign property).
@@ -153,10 +142,10 @@ void attachCheckAndRadioButtons(int slot, HWND parent)
             continue;
         if (hasAll(styleOf(child), BS_OWNERDRAW))
             continue;
-        SkinList<ButtonEntry>& buttons = skinAt(slot).buttons;
         // A second subclass would make buttonProc pass messages on to itself.
-        if (listedAt(buttons, child))
+        if (findButtonEntry(slot, child))
             continue;
+        SkinList<ButtonEntry>& buttons = skinAt(slot).buttons;
 
         int position;
         if (buttons.count() == 1 && buttons.at(1).hwnd == nullptr)
@@ -169,7 +158,7 @@ void attachCheckAndRadioButtons(int slot, HWND parent)
         std::string text(size_t(length) + 1, '\0');
         text.resize(size_t(GetWindowTextA(child, text.data(), length + 1)));
         entry.text = std::move(text);
-        entry.kind = checkBox ? kKindCheckBox : kKindRadio;
+        entry.kind = checkBox ? kButtonKindCheckBox : kButtonKindRadio;
 
         setPropInt(child, kPropListId, position);
         setPropInt(child, kPropOwnerSlot, slot);
