@@ -13,6 +13,9 @@ bool clickAt(HWND window, const RECT& rect)
         return false;
     testing::click(centre.x, centre.y);
     testing::pumpUntilIdle();
+    // The next click is a click of its own, not the second half of a double
+    // click (which an owner-drawn button reports as BN_DOUBLECLICKED).
+    testing::advanceClock(GetDoubleClickTime() + 1);
     return true;
 }
 
