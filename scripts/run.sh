@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds Velkaro and runs it: real windows on $DISPLAY, or, without a display,
-# a run on the headless screen that saves its pictures and says where.
+# a batch run on the headless screen that clicks through the windows, saves
+# the framed picture and screenshots under out/ and says where. Arguments go
+# to the program (--photo FILE, --style N, --out FILE, --screenshots DIR).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -9,5 +11,4 @@ cmake --build build --target velkaro -j "$(nproc)"
 if [ -n "${DISPLAY:-}" ]; then
   exec ./build/app/velkaro "$@"
 fi
-mkdir -p out
-exec ./build/app/velkaro --headless --screenshot out/velkaro-start.png "$@"
+exec ./build/app/velkaro --headless --screenshots out/screenshots "$@"
