@@ -11,15 +11,18 @@ namespace {
 
 enum : int {
     kFirstId = 100,
-    kOwnerDrawId = 120,
+    kOwnerDrawId = kGalleryOwnerDrawId,
     kProgressId = 140,
     kTrackId = 141,
 };
 
+// How far down the controls are laid out (the skinned gallery's caption).
+int g_top = 0;
+
 HWND add(HWND parent, DWORD exStyle, const char* cls, const char* text, DWORD style, int x, int y, int w, int h,
          int id = 0)
 {
-    return CreateWindowExA(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
+    return CreateWindowExA(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, x, y + g_top, w, h, parent,
                            reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleA(nullptr), nullptr);
 }
 
@@ -92,8 +95,9 @@ void addTreeView(HWND p)
 
 void addToolbar(HWND p)
 {
-    HWND tb = add(p, 0, TOOLBARCLASSNAMEA, "", TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NODIVIDER | CCS_TOP | TBSTYLE_TOOLTIPS,
-                  0, 0, 0, 0);
+    DWORD placement = g_top > 0 ? CCS_NOPARENTALIGN | CCS_NORESIZE : CCS_TOP;
+    HWND tb = add(p, 0, TOOLBARCLASSNAMEA, "", TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NODIVIDER | TBSTYLE_TOOLTIPS | placement,
+                  0, 0, g_top > 0 ? 400 : 0, g_top > 0 ? 28 : 0);
     SendMessageA(tb, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     const char* labels[] = {"打开", "保存", "粗体", "居中"};
     TBBUTTON buttons[5]{};
@@ -115,8 +119,9 @@ void addToolbar(HWND p)
 
 } // namespace
 
-void addGalleryControls(HWND p)
+void addGalleryControls(HWND p, int top)
 {
+    g_top = top;
     int id = kFirstId;
     // Buttons of every type.
     add(p, 0, "BUTTON", "按钮", WS_TABSTOP | BS_PUSHBUTTON, 10, 40, 80, 26, id++);
@@ -200,6 +205,7 @@ void addGalleryControls(HWND p)
     SendMessageA(lb2, LB_SETSEL, TRUE, 1);
     SendMessageA(lb2, LB_SETSEL, TRUE, 3);
     addToolbar(p);
+    g_top = 0;
 }
 
 namespace {

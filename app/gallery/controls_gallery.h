@@ -11,7 +11,13 @@ inline constexpr const char* kGalleryClass = "VelkaroControlsGallery";
 // Registers the class (once) and creates the window, hidden.
 HWND createControlsGallery();
 
-// Creates the controls on any parent (the skinned gallery reuses them).
-void addGalleryControls(HWND parent);
+// Creates the controls on any parent (the skinned gallery reuses them),
+// shifted down by `top` pixels; with a shift the toolbar is placed there
+// instead of aligning itself to the parent's top edge.
+void addGalleryControls(HWND parent, int top = 0);
+
+// The identifier of the gallery's owner-drawn button, which the parent
+// draws itself.
+inline constexpr int kGalleryOwnerDrawId = 120;
 
 } // namespace velkaro::gallery

@@ -1,9 +1,303 @@
 #include "skin/controls/combo_boxes.h"
 
+#include "skin/core/canvas.h"
+#include "skin/core/child_windows.h"
+#include "skin/core/engine.h"
+#include "skin/core/properties.h"
+#include "skin/core/registry.h"
+#include "skin/core/skin_images.h"
+
+#include <velkaro/gfx/brushes.h>
+#include <velkaro/gfx/class_name.h>
+#include <velkaro/gfx/colors.h>
+#include <velkaro/gfx/dc_cache.h>
+#include <velkaro/gfx/font.h>
+#include <velkaro/gfx/graphics.h>
+#include <velkaro/gfx/graphics_path.h>
+#include <velkaro/gfx/image.h>
+#include <velkaro/gfx/pen.h>
+#include <velkaro/gfx/shapes.h>
+#include <velkaro/gfx/string_format.h>
+
+#include <string>
+#include <vector>
+
 namespace velkaro::skin {
 
-void attachComboBoxes(int, HWND) {}
-LRESULT CALLBACK comboProc(HWND window, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(window, msg, wp, lp); }
-void paintComboBox(int, int, int, std::optional<int>) {}
+namespace {
+
+using gfx::toArgb;
+
+// Pixels of this colour on the canvas leave the control's own drawing (its
+// edit field, a simple combo box's list) visible.
+constexpr COLORREF kCutOut = RGB(255, 0, 255);
+constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kBlack = 0x000000;
+// Low style bits as the skin reads them: bit 0 set means the skin draws the
+// text and cuts out every child; bit 1 set means a drop button.
+constexpr LONG kDrawsTextBit = 1;
+constexpr LONG kDropButtonBit = 2;
+
+bool isClass(HWND window, const char* name) { return gfx::className(window) == name; }
+
+// The entry behind a combo box's properties, or null when they lead
+// nowhere (the message then goes on untouched).
+ComboEntry* entryOf(HWND combo, int* slotOut, int* positionOut)
+{
+    int slot = propInt(combo, kPropOwnerSlot);
+    int position = propInt(combo, kPropListId);
+    if (!isValidSlot(slot))
+        return nullptr;
+    SkinList<ComboEntry>& list = skinAt(slot).comboControls;
+    if (!list.contains(position) || list.at(position).hwnd != combo)
+        return nullptr;
+    *slotOut = slot;
+    *positionOut = position;
+    return &list.at(position);
+}
+
+LRESULT passOn(HWND combo, UINT msg, WPARAM wp, LPARAM lp)
+{
+    WNDPROC previous = propProc(combo, kPropPrevProc);
+    if (!previous || previous == &comboProc)
+        return DefWindowProcA(combo, msg, wp, lp);
+    return CallWindowProcA(previous, combo, msg, wp, lp);
+}
+
+bool listsCombo(int slot, HWND combo)
+{
+    bool found = false;
+    skinAt(slot).comboControls.forEach([&](int, ComboEntry& e) { found = found || e.hwnd == combo; });
+    return found;
+}
+
+std::string windowText(HWND window)
+{
+    int length = GetWindowTextLengthA(window);
+    std::vector<char> text(size_t(length) + 1, '\0');
+    GetWindowTextA(window, text.data(), length + 1);
+    return text.data();
+}
+
+// A child's rectangle in the combo box's window coordinates.
+RECT childRect(HWND combo, HWND child)
+{
+    RECT outer{}, r{};
+    GetWindowRect(combo, &outer);
+    GetWindowRect(child, &r);
+    OffsetRect(&r, -outer.left, -outer.top);
+    return r;
+}
+
+void cutOut(gfx::Graphics& g, RECT r)
+{
+    g.setClipRect(float(r.left), float(r.top), float(r.right - r.left), float(r.bottom - r.top));
+    g.clear(toArgb(kCutOut, 255));
+}
+
+void cutOutChildren(gfx::Graphics& g, HWND combo, LONG style)
+{
+    if (style & kDrawsTextBit) {
+        for (HWND child = FindWindowExA(combo, nullptr, nullptr, nullptr); child;
+             child = FindWindowExA(combo, child, nullptr, nullptr)) {
+            g.resetClip();
+            RECT r = childRect(combo, child);
+            if (isClass(child, "ComboLBox"))
+                InflateRect(&r, -2, -2);
+            cutOut(g, r);
+        }
+    } else if (HWND edit = FindWindowExA(combo, nullptr, nullptr, nullptr)) {
+        cutOut(g, childRect(combo, edit));
+    }
+    g.resetClip();
+}
+
+void drawDropButton(gfx::Graphics& g, const RECT& button, bool hovered)
+{
+    const COLORREF accent = engineSettings().skinColor;
+    const float bx = float(button.left), by = float(button.top);
+    const float bw = float(button.right - button.left), bh = float(button.bottom - button.top);
+
+    gfx::GraphicsPath path;
+    path.create();
+    gfx::addRoundRect(path, bx, by, bw - 1, bh - 1, 4);
+    gfx::Pen outline;
+    outline.create(hovered ? toArgb(accent, 200) : toArgb(kBlack, 80), 1.0f);
+    g.drawPath(outline, path);
+
+    path.reset();
+    gfx::addRoundRect(path, bx + 1, by + 1, bw - 2, bh - 2, 1);
+    gfx::LinearGradientBrush fill;
+    fill.create(Gdiplus::PointF(bx + 1, by), Gdiplus::PointF(bx + 1, by + bh - 2),
+                hovered ? toArgb(kWhite, 100) : toArgb(accent, 30), hovered ? toArgb(accent, 150) : toArgb(accent, 100));
+    g.fillPath(fill, path);
+
+    gfx::Image arrow;
+    if (arrow.fromBytes(skinImages().arrowDown)) {
+        float iw = float(arrow.width()), ih = float(arrow.height());
+        g.drawImage(arrow, bx + (bw - iw) / 2, by + (bh - ih) / 2);
+    }
+}
+
+void drawText(gfx::Graphics& g, HWND combo, int W, int H)
+{
+    gfx::Font font;
+    font.create("宋体", 12, Gdiplus::FontStyleRegular, Gdiplus::UnitWorld);
+    gfx::SolidBrush brush;
+    brush.create(toArgb(COLORREF(propInt(combo, kPropTextColor)), 255));
+    gfx::StringFormat defaultFormat;
+    g.drawString(windowText(combo), font, brush,
+                 gfx::layoutRect(2, float(H - 12) / 2, float(W - 17), float(H - 4)), defaultFormat);
+}
+
+void trackLeave(HWND combo)
+{
+    TRACKMOUSEEVENT tme{};
+    tme.cbSize = sizeof tme;
+    tme.dwFlags = TME_LEAVE;
+    tme.hwndTrack = combo;
+    TrackMouseEvent(&tme);
+}
+
+} // namespace
+
+void attachComboBoxes(int slot, HWND parent)
+{
+    if (!isValidSlot(slot))
+        return;
+    for (HWND combo = FindWindowExA(parent, nullptr, "ComboBox", nullptr); combo;
+         combo = FindWindowExA(parent, combo, "ComboBox", nullptr)) {
+        // A combo box subclassed twice would pass its messages to itself.
+        if (listsCombo(slot, combo))
+            continue;
+        SkinList<ComboEntry>& list = skinAt(slot).comboControls;
+        int position;
+        if (list.count() >= 1 && list.at(1).hwnd == nullptr)
+            position = 1;
+        else
+            position = list.append(ComboEntry{});
+
+        LRESULT selected = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+        if (selected >= 0) {
+            LRESULT length = SendMessageA(combo, CB_GETLBTEXTLEN, WPARAM(selected), 0);
+            if (length >= 0) {
+                std::vector<char> text(size_t(length) + 1, '\0');
+                SendMessageA(combo, CB_GETLBTEXT, WPARAM(selected), reinterpret_cast<LPARAM>(text.data()));
+                SendMessageA(combo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.data()));
+            }
+        }
+
+        ComboEntry& entry = list.at(position);
+        entry.hwnd = combo;
+        entry.prevProc =
+            reinterpret_cast<WNDPROC>(SetWindowLongA(combo, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&comboProc)));
+        setPropInt(combo, kPropListId, position);
+        setPropInt(combo, kPropOwnerSlot, slot);
+        setPropProc(combo, kPropPrevProc, entry.prevProc);
+    }
+}
+
+void paintComboBox(int slot, int position, int hovered, std::optional<int> focused)
+{
+    if (!isValidSlot(slot) || !skinAt(slot).comboControls.contains(position))
+        return;
+    ComboEntry& entry = skinAt(slot).comboControls.at(position);
+    HWND combo = entry.hwnd;
+    if (!IsWindow(combo))
+        return;
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    SendMessageA(combo, CB_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    const bool isFocused = focused.value_or(entry.focused) != 0;
+    const LONG style = LONG(GetWindowLongA(combo, GWL_STYLE));
+    RECT window{};
+    GetWindowRect(combo, &window);
+    const int W = window.right - window.left, H = window.bottom - window.top;
+    HDC canvas = makeControlCanvas(combo, RECT{0, 0, W, H});
+    if (!canvas)
+        return;
+    {
+        gfx::Graphics g;
+        g.fromHdc(canvas);
+        gfx::SolidBrush white;
+        white.create(toArgb(kWhite, 255));
+        g.fillRectangle(white, 0, 0, float(W), float(H));
+        cutOutChildren(g, combo, style);
+
+        gfx::Pen outline;
+        outline.create(hovered || isFocused ? toArgb(engineSettings().skinColor, 200) : toArgb(kBlack, 80), 1.0f);
+        g.drawRectangle(outline, 0, 0, float(W - 1), float(H - 1));
+
+        if (style & kDropButtonBit)
+            drawDropButton(g, info.rcButton, hovered != 0);
+        if (style & kDrawsTextBit)
+            drawText(g, combo, W, H);
+    }
+    HDC dc = GetWindowDC(combo);
+    transparentBlit(dc, 0, 0, W, H, canvas, 0, 0, W, H, kCutOut);
+    presentControlImageKeyed(combo, canvas, kCutOut, false);
+    ReleaseDC(combo, dc);
+    gfx::releaseCachedDc(canvas);
+}
+
+LRESULT CALLBACK comboProc(HWND combo, UINT msg, WPARAM wp, LPARAM lp)
+{
+    int slot = 0, position = 0;
+    ComboEntry* entry = entryOf(combo, &slot, &position);
+    if (!entry)
+        return passOn(combo, msg, wp, lp);
+
+    switch (msg) {
+    case WM_MOUSEMOVE: {
+        trackLeave(combo);
+        WindowSkin& skin = skinAt(slot);
+        skin.hotIndex = position;
+        // The hover look is drawn when the mouse enters, not on every move.
+        if ((position >= 1 && skin.hotIndex != skin.hotDrawnIndex) || skin.hotKind != kKindCombo) {
+            paintComboBox(slot, position, 1);
+            if (isValidSlot(slot)) {
+                skinAt(slot).hotDrawnIndex = skinAt(slot).hotIndex;
+                skinAt(slot).hotKind = kKindCombo;
+            }
+        }
+        break;
+    }
+    case WM_MOUSELEAVE:
+        paintComboBox(slot, position, 0);
+        if (isValidSlot(slot))
+            skinAt(slot).hotDrawnIndex = 0;
+        break;
+    case WM_MOVE:
+        paintComboBox(slot, position, 0);
+        break;
+    case WM_ERASEBKGND:
+        SetBkMode(reinterpret_cast<HDC>(wp), TRANSPARENT);
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(combo, &ps);
+        paintComboBox(slot, position, 0);
+        EndPaint(combo, &ps);
+        return DefWindowProcA(combo, msg, wp, lp);
+    }
+    case WM_SETFOCUS:
+        entry->focused = 1;
+        paintComboBox(slot, position, 0, 1);
+        break;
+    case WM_KILLFOCUS:
+        entry->focused = 0;
+        break;
+    case WM_SETTEXT:
+        if (FindWindowExA(combo, nullptr, "Edit", nullptr))
+            InvalidateRect(combo, nullptr, TRUE);
+        break;
+    case WM_NCPAINT:
+        paintComboBox(slot, position, 0);
+        return DefWindowProcA(combo, WM_NCPAINT, WPARAM(-1), lp);
+    default:
+        break;
+    }
+    return passOn(combo, msg, wp, lp);
+}
 
 } // namespace velkaro::skin

@@ -34,6 +34,12 @@ TransparentBltProc transparentBlt()
 
 } // namespace
 
+BOOL transparentBlit(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh, COLORREF key)
+{
+    TransparentBltProc blt = transparentBlt();
+    return blt ? blt(dest, x, y, w, h, source, sx, sy, sw, sh, key) : FALSE;
+}
+
 void presentControlImageKeyed(HWND control, HDC canvas, COLORREF key, bool useToolbarSlot)
 {
     WindowSkin& skin = skinAt(ownerSlotOf(control, useToolbarSlot));
@@ -45,8 +51,7 @@ void presentControlImageKeyed(HWND control, HDC canvas, COLORREF key, bool useTo
         ExcludeClipRect(skin.compositeDc, r.left, r.top, r.right, r.bottom);
     });
     int w = dest.right - dest.left, h = dest.bottom - dest.top;
-    if (TransparentBltProc blt = transparentBlt())
-        blt(skin.compositeDc, dest.left, dest.top, w, h, canvas, 0, 0, w, h, key);
+    transparentBlit(skin.compositeDc, dest.left, dest.top, w, h, canvas, 0, 0, w, h, key);
     SelectClipRgn(skin.compositeDc, nullptr);
 }
 

@@ -6,6 +6,10 @@
 
 namespace velkaro::skin {
 
+// TransparentBlt from the system's image library, resolved at run time;
+// FALSE when the library does not offer it.
+BOOL transparentBlit(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh, COLORREF key);
+
 // Like presentControlImage over the control's whole window rectangle, but
 // pixels of the key colour leave the composite image as it was.
 void presentControlImageKeyed(HWND control, HDC canvas, COLORREF key, bool useToolbarSlot);

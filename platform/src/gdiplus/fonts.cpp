@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 #include <strings.h>
 
 namespace vk::gdiplus {
@@ -178,13 +180,8 @@ bool familyHasName(const std::string& family, const std::string& name)
 
 } // namespace
 
-// The installed family for a name: the family itself, or what a fontconfig
-// alias maps it to; empty when nothing installed answers to it.
-std::string resolveFamily(const std::string& name)
+std::string resolveUncached(const std::string& name)
 {
-    ensureFonts();
-    if (name.empty())
-        return {};
     std::string family = matchedFamily(name);
     if (!family.empty() && (strcasecmp(family.c_str(), name.c_str()) == 0 || familyHasName(family, name)))
         return family;
@@ -196,6 +193,27 @@ std::string resolveFamily(const std::string& name)
         if (name == a.name && !matchedFamily(a.family).empty() && familyHasName(a.family, a.family))
             return a.family;
     return {};
+}
+
+// The installed family for a name: the family itself, or what a fontconfig
+// alias maps it to; empty when nothing installed answers to it. Painters
+// create their fonts on every paint and a fontconfig match costs far more
+// than the drawing, so answers are kept: the font set does not change while
+// the program runs.
+std::string resolveFamily(const std::string& name)
+{
+    ensureFonts();
+    if (name.empty())
+        return {};
+    static std::mutex lock;
+    static std::unordered_map<std::string, std::string> answers;
+    std::lock_guard<std::mutex> hold(lock);
+    auto found = answers.find(name);
+    if (found != answers.end())
+        return found->second;
+    std::string family = resolveUncached(name);
+    answers.emplace(name, family);
+    return family;
 }
 
 } // namespace vk::gdiplus

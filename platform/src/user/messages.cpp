@@ -151,18 +151,26 @@ bool peekMessage(MSG& out, HWND filter, UINT lo, UINT hi, UINT flags)
     Queue& q = queue();
     processBackendEvents();
 
-    for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
-        if (!matchesWindow(filter, it->hwnd) || !matchesRange(it->message, lo, hi))
-            continue;
-        out = *it;
-        if (remove)
-            q.posted.erase(it);
-        q.last = out;
-        return true;
-    }
-    if (takeInputMessage(out, filter, lo, hi, remove)) {
-        q.last = out;
-        return true;
+    // Turning input into messages can post others (a mouse that left a
+    // tracked window posts WM_MOUSELEAVE without a message of its own), so
+    // the posted queue is looked at again after input that produced none.
+    for (;;) {
+        for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+            if (!matchesWindow(filter, it->hwnd) || !matchesRange(it->message, lo, hi))
+                continue;
+            out = *it;
+            if (remove)
+                q.posted.erase(it);
+            q.last = out;
+            return true;
+        }
+        size_t postedBefore = q.posted.size();
+        if (takeInputMessage(out, filter, lo, hi, remove)) {
+            q.last = out;
+            return true;
+        }
+        if (q.posted.size() == postedBefore)
+            break;
     }
     if (q.quit && q.posted.empty()) {
         out = MSG{};

@@ -163,6 +163,21 @@ TEST_F(UserTest, MouseHoverAndLeaveArriveOncePerRequest)
     EXPECT_EQ(spy.count(WM_MOUSELEAVE), 1u);
 }
 
+// Leaving for a point over no window makes no mouse message of its own; the
+// leave it posts still arrives within the same pump.
+TEST_F(UserTest, LeavingForTheBareDesktopDeliversTheLeaveInOnePump)
+{
+    HWND h = make(WS_POPUP | WS_VISIBLE, 100, 100, 100, 100);
+    velkaro::testing::mouseMove(150, 150);
+    velkaro::testing::pumpUntilIdle();
+    TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, h, HOVER_DEFAULT};
+    ASSERT_TRUE(TrackMouseEvent(&tme));
+    MessageSpy spy(h);
+    velkaro::testing::mouseMove(600, 600);
+    velkaro::testing::pumpUntilIdle();
+    EXPECT_EQ(spy.count(WM_MOUSELEAVE), 1u);
+}
+
 TEST_F(UserTest, TrackingAWindowTheMouseIsNotOverPostsLeaveAtOnce)
 {
     HWND h = make(WS_POPUP | WS_VISIBLE, 100, 100, 100, 100);

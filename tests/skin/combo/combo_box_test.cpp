@@ -1,0 +1,219 @@
+// Combo boxes under the skin: the white box with its outline and drop button
+// in each style, children cut out so they keep drawing themselves, and the
+// hover and focus looks.
+#include "../support/control_fixture.h"
+
+#include "skin/controls/combo_boxes.h"
+#include "skin/core/discovery.h"
+
+#include <cstdlib>
+
+namespace {
+
+using control_test::ControlTest;
+namespace vs = velkaro::skin;
+namespace vt = velkaro::testing;
+
+constexpr COLORREF kMarker = RGB(255, 0, 255);
+
+bool near(COLORREF a, COLORREF b, int tolerance = 6)
+{
+    return std::abs(int(GetRValue(a)) - int(GetRValue(b))) <= tolerance &&
+           std::abs(int(GetGValue(a)) - int(GetGValue(b))) <= tolerance &&
+           std::abs(int(GetBValue(a)) - int(GetBValue(b))) <= tolerance;
+}
+
+// An opaque colour blended over white, as the outline is drawn.
+COLORREF overWhite(COLORREF c, int alpha)
+{
+    auto mix = [&](int v) { return (v * alpha + 255 * (255 - alpha) + 127) / 255; };
+    return RGB(mix(GetRValue(c)), mix(GetGValue(c)), mix(GetBValue(c)));
+}
+
+// Marks a pixel in window coordinates, as windowPixel reads them.
+void mark(HWND window, int x, int y)
+{
+    HDC dc = GetWindowDC(window);
+    SetPixel(dc, x, y, kMarker);
+    ReleaseDC(window, dc);
+}
+
+class ComboTest : public ControlTest {
+protected:
+    HWND openCombos()
+    {
+        return open([this](HWND p) {
+            m_list = child(p, "ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 20, 50, 143, 200, 1);
+            m_drop = child(p, "ComboBox", "", CBS_DROPDOWN | WS_TABSTOP, 200, 50, 143, 200, 2);
+            m_simple = child(p, "ComboBox", "", CBS_SIMPLE | WS_TABSTOP, 20, 100, 143, 120, 3);
+            for (HWND c : {m_list, m_drop, m_simple})
+                for (const char* item : {"普通", "颜色选择1", "颜色选择2"})
+                    SendMessageA(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+            SetWindowTextA(m_list, "请选择！");
+        });
+    }
+    int slotOf(HWND combo) { return vs::propInt(combo, vs::kPropOwnerSlot); }
+    int positionOf(HWND combo) { return vs::propInt(combo, vs::kPropListId); }
+    static RECT buttonOf(HWND combo)
+    {
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        SendMessageA(combo, CB_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(&info));
+        return info.rcButton;
+    }
+    static int height(HWND w)
+    {
+        RECT r;
+        GetWindowRect(w, &r);
+        return r.bottom - r.top;
+    }
+
+    HWND m_list = nullptr, m_drop = nullptr, m_simple = nullptr;
+};
+
+TEST_F(ComboTest, EveryStyleIsTakenOnceEvenWhenAttachedTwice)
+{
+    HWND window = openCombos();
+    EXPECT_EQ(skinOf(window).comboControls.count(), 3);
+    EXPECT_EQ(positionOf(m_list), 1) << "the first combo box fills the blank entry";
+    for (HWND c : {m_list, m_drop, m_simple})
+        EXPECT_EQ(GetWindowLongA(c, GWL_WNDPROC), reinterpret_cast<LONG_PTR>(&vs::comboProc));
+
+    vs::attachChildControls(vs::findSkinSlot(window), window);
+    EXPECT_EQ(skinOf(window).comboControls.count(), 3);
+    // Still answers through its own procedure rather than calling itself.
+    EXPECT_EQ(SendMessageA(m_drop, CB_GETCOUNT, 0, 0), 3);
+}
+
+TEST_F(ComboTest, AttachShowsTheSelectedItemAsText)
+{
+    HWND combo = nullptr;
+    open([&](HWND p) {
+        combo = child(p, "ComboBox", "", CBS_DROPDOWNLIST, 20, 50, 143, 200);
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("一"));
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("二"));
+        SendMessageA(combo, CB_SETCURSEL, 1, 0);
+    });
+    char text[16] = {};
+    GetWindowTextA(combo, text, sizeof text);
+    EXPECT_STREQ(text, "二");
+}
+
+TEST_F(ComboTest, DropDownListIsWhiteWithOutlineButtonAndText)
+{
+    openCombos();
+    const int H = height(m_list);
+    EXPECT_TRUE(near(vt::windowPixel(m_list, 0, H / 2), overWhite(0, 80))) << "outline";
+    EXPECT_EQ(vt::windowPixel(m_list, 100, H / 2), RGB(255, 255, 255)) << "face";
+    // The text is drawn by the skin from x = 2.
+    int dark = 0;
+    for (int x = 2; x < 60; ++x)
+        for (int y = 2; y < H - 2; ++y)
+            dark += GetRValue(vt::windowPixel(m_list, x, y)) < 100;
+    EXPECT_GT(dark, 20);
+    // The drop button: a rounded accent gradient with the down arrow in its middle.
+    RECT b = buttonOf(m_list);
+    COLORREF inside = vt::windowPixel(m_list, b.left + 3, b.top + 3);
+    EXPECT_NE(inside, RGB(255, 255, 255));
+    int arrow = 0;
+    for (int x = b.left; x < b.right; ++x)
+        for (int y = b.top; y < b.bottom; ++y)
+            arrow += GetRValue(vt::windowPixel(m_list, x, y)) < 80;
+    EXPECT_GT(arrow, 3);
+}
+
+TEST_F(ComboTest, ChildrenKeepTheirOwnDrawing)
+{
+    openCombos();
+    HWND edit = FindWindowExA(m_drop, nullptr, "Edit", nullptr);
+    HWND list = FindWindowExA(m_simple, nullptr, "ComboLBox", nullptr);
+    ASSERT_TRUE(edit && list);
+    mark(edit, 4, 4);
+    mark(list, 5, 5);
+    mark(list, 1, 1);  // inside the two pixels the skin draws over
+    vs::paintComboBox(slotOf(m_drop), positionOf(m_drop));
+    vs::paintComboBox(slotOf(m_simple), positionOf(m_simple));
+    EXPECT_EQ(vt::windowPixel(edit, 4, 4), kMarker);
+    EXPECT_EQ(vt::windowPixel(list, 5, 5), kMarker);
+    EXPECT_NE(vt::windowPixel(list, 1, 1), kMarker);
+    // A simple combo box has no drop button: its right edge is plain face.
+    RECT r;
+    GetWindowRect(m_simple, &r);
+    EXPECT_EQ(vt::windowPixel(m_simple, r.right - r.left - 4, 4), RGB(255, 255, 255));
+}
+
+TEST_F(ComboTest, HoverIsDrawnOnceAndFocusColoursTheOutline)
+{
+    openCombos();
+    const int H = height(m_list);
+    const COLORREF accent = vs::engineSettings().skinColor;
+    moveTo(m_list, 60, H / 2);
+    EXPECT_TRUE(near(vt::windowPixel(m_list, 0, H / 2), overWhite(accent, 200)));
+    RECT b = buttonOf(m_list);
+    COLORREF hotButton = vt::windowPixel(m_list, b.left + 3, b.top + 3);
+
+    mark(m_list, 100, H / 2);
+    moveTo(m_list, 70, H / 2);
+    EXPECT_EQ(vt::windowPixel(m_list, 100, H / 2), kMarker) << "no repaint while the mouse stays inside";
+
+    moveTo(m_list, 60, 300);  // away: the plain look comes back
+    EXPECT_TRUE(near(vt::windowPixel(m_list, 0, H / 2), overWhite(0, 80)));
+    EXPECT_NE(vt::windowPixel(m_list, b.left + 3, b.top + 3), hotButton);
+
+    SetFocus(m_list);
+    vt::pumpUntilIdle();
+    EXPECT_TRUE(near(vt::windowPixel(m_list, 0, H / 2), overWhite(accent, 200)));
+    // The drop button does not change with focus.
+    COLORREF plainButton = vt::windowPixel(m_list, b.left + 3, b.top + 3);
+    EXPECT_NE(plainButton, hotButton);
+}
+
+TEST_F(ComboTest, DisabledComboIsDrawnLikeAnEnabledOne)
+{
+    openCombos();
+    std::vector<COLORREF> before;
+    for (int x = 0; x < 143; x += 3)
+        before.push_back(vt::windowPixel(m_list, x, 8));
+    EnableWindow(m_list, FALSE);
+    InvalidateRect(m_list, nullptr, TRUE);
+    vt::pumpUntilIdle();
+    std::vector<COLORREF> after;
+    for (int x = 0; x < 143; x += 3)
+        after.push_back(vt::windowPixel(m_list, x, 8));
+    EXPECT_EQ(before, after);
+}
+
+TEST_F(ComboTest, ChoosingAnItemShowsItsText)
+{
+    HWND window = openCombos();
+    SendMessageA(m_list, CB_SETCURSEL, 2, 0);
+    vt::pumpUntilIdle();
+    char text[32] = {};
+    GetWindowTextA(m_list, text, sizeof text);
+    EXPECT_STREQ(text, "颜色选择2");
+    vt::saveWindowScreenshot(window, outputPath("combo_selected.png").c_str());
+}
+
+TEST_F(ComboTest, RepeatedPaintsLeaveNoObjects)
+{
+    openCombos();
+    size_t gdi = vt::liveGdiObjects();
+    size_t gdiplus = vt::liveGdiplusObjects();
+    for (int i = 0; i < 200; ++i) {
+        moveTo(m_list, 60, 8);
+        moveTo(m_simple, 60, 4);
+        moveTo(m_list, 60, 300);
+    }
+    EXPECT_EQ(vt::liveGdiObjects(), gdi);
+    EXPECT_EQ(vt::liveGdiplusObjects(), gdiplus);
+}
+
+TEST_F(ComboTest, ScreenshotWithTheListHot)
+{
+    HWND window = openCombos();
+    SetWindowTextA(FindWindowExA(m_drop, nullptr, "Edit", nullptr), "可编辑");
+    moveTo(m_list, 60, 8);
+    vt::saveWindowScreenshot(window, outputPath("combo_hot.png").c_str());
+}
+
+} // namespace
