@@ -5,6 +5,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <string>
 
@@ -48,9 +49,24 @@ struct ListControlEntry : ControlEntryBase {
 };
 
 struct UpDownEntry : ControlEntryBase {
+    int hover = 0;         // drawn in its hover look
+    int hotPart = 0;       // half under the mouse at the last move: 0 first, 1 second
+    int buttonDown = 0;    // between WM_LBUTTONDOWN and WM_LBUTTONUP
+    int horizontal = 0;    // UDS_HORZ at attach
+    LPARAM lastMousePos = 0;  // lParam of the last mouse move, button-down or button-up
 };
 
 struct HeaderEntry : ControlEntryBase {
+    int hover = 0;         // the mouse is over the header and a column is drawn hot
+    int hotItem = 0;       // 1-based column under the mouse, 0 none
+    int drawnHotItem = 0;  // the column last painted hot, 0 none
+    int buttonStyle = 0;   // HDS_BUTTONS at attach
+    int pressedItem = 0;   // column pressed with the left button, 0 none
+    int buttonDown = 0;    // between WM_LBUTTONDOWN and WM_LBUTTONUP
+    std::string fontName;
+    int fontStyle = 0;     // GDI+ style bits
+    int fontSize = 0;
+    HIMAGELIST imageList = nullptr;  // the header's, never the skin's: its owner destroys it
 };
 
 struct ToolbarEntry : ControlEntryBase {
