@@ -28,6 +28,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, bool haveDisp
             o.headless = true;
             continue;
         }
+        if (arg == "--gallery") {
+            o.gallery = true;
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             result.help = true;
             continue;
@@ -58,7 +62,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, bool haveDisp
             o.screenshotPath = value;
         }
     }
-    if (!haveDisplay || batchOnly)
+    if (o.gallery && result.error.empty() &&
+        (o.photoPath || o.outPathGiven || !o.screenshotsDir.empty() || o.style != 0))
+        result.error = "--gallery takes only --headless and --screenshot";
+    if (!haveDisplay || (batchOnly && !o.gallery))
         o.headless = true;
     return result;
 }

@@ -3,6 +3,7 @@
 // screen: see kUsage.
 #include "app/command_line.h"
 #include "app/program.h"
+#include "app/skinned_gallery.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,5 +23,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "velkaro: %s\n%s", line.error.c_str(), velkaro::app::kUsage);
         return 2;
     }
+    if (line.options.gallery)
+        return velkaro::app::runSkinnedGallery(line.options.headless, line.options.screenshotPath);
     return velkaro::app::runProgram(line.options);
 }

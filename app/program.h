@@ -16,6 +16,7 @@ struct ProgramOptions {
     std::string outPath = kDefaultOutFile; // headless: where the picture is saved
     bool outPathGiven = false;
     std::string screenshotsDir;            // headless: PNGs of the start window and the editor
+    bool gallery = false;                  // the skinned gallery instead of the picture tool
 };
 
 // Steps of the run time's start that the engine relies on: the program's

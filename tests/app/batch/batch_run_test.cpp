@@ -146,6 +146,10 @@ TEST(BatchCommandLine, OptionsAndTheirErrors)
         {{"--photo"}, false, true, "--photo needs"},
         {{"--out", ""}, false, true, "--out needs"},
         {{"--colour", "red"}, false, true, "unknown argument"},
+        {{"--gallery"}, true, false, nullptr},
+        {{"--gallery"}, false, true, nullptr},
+        {{"--gallery", "--screenshot", "g.png"}, true, false, nullptr},
+        {{"--gallery", "--style", "2"}, true, false, "--gallery takes only"},
     };
     for (const Case& c : cases) {
         std::string joined;
