@@ -309,13 +309,13 @@ void paintHeader(int slot, int position, HDC given)
     // The column shown rightmost is the one stretched to the list view's
     // edge; with reordered columns that need not be the last index.
     int rightmost = int(SendMessageA(header, HDM_ORDERTOINDEX, WPARAM(count - 1), 0));
-    int listRight = -1;
+    // A header on its own has no list view: its own right edge is where
+    // the columns end, so no strip beside them is left unpainted.
     HWND parent = GetParent(header);
-    if (parent && gfx::className(parent) == WC_LISTVIEWA) {
-        RECT client{};
-        GetClientRect(parent, &client);
-        listRight = client.right;
-    }
+    HWND edgeOwner = parent && gfx::className(parent) == WC_LISTVIEWA ? parent : header;
+    RECT edgeClient{};
+    GetClientRect(edgeOwner, &edgeClient);
+    int listRight = edgeClient.right;
 
     HDC dc = given ? given : GetDC(header);
     for (int i = 0; i < count; ++i) {

@@ -299,6 +299,26 @@ TEST_F(HeaderSkinTest, LastColumnReachesTheListViewsEdge)
     EXPECT_NE(inColumn, RGB(255, 255, 255));
 }
 
+// A header standing on the window has no list view: its last column runs to
+// the header's own right edge, leaving no strip unpainted.
+TEST_F(HeaderSkinTest, HeaderOnItsOwnIsPaintedToItsRightEdge)
+{
+    HWND header = nullptr;
+    open([&](HWND w) {
+        header = child(w, WC_HEADERA, "", HDS_BUTTONS, 20, 60, 250, 22, 300);
+        HDITEMA item{};
+        item.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
+        item.cxy = 80;
+        item.fmt = HDF_LEFT | HDF_STRING;
+        item.pszText = const_cast<char*>("列");
+        for (int i = 0; i < 2; ++i)
+            SendMessageA(header, HDM_INSERTITEMA, WPARAM(i), reinterpret_cast<LPARAM>(&item));
+    });
+    COLORREF inColumn = vt::windowPixel(header, 100, 18);
+    for (int x : {170, 210, 249})
+        EXPECT_EQ(vt::windowPixel(header, x, 18), inColumn) << "x = " << x;
+}
+
 TEST_F(HeaderSkinTest, RightAlignedTextStartsAtTheMarginWhenItDoesNotFit)
 {
     openWithList(0, [](HWND, HWND list) {
