@@ -8,6 +8,7 @@
 #include "skin/controls/edit_boxes.h"
 #include "skin/controls/scroll_overlays.h"
 
+#include <climits>
 #include <string>
 
 namespace control_test {
@@ -441,20 +442,33 @@ TEST_F(OverlayTest, TinyControlsAndEmptyRangesPaintAndHitTestSafely)
         empty = child(p, "Edit", "", ES_MULTILINE | WS_VSCROLL | WS_HSCROLL, 120, 40, 60, 60);
     });
     size_t gdi = vt::liveGdiObjects(), gdiplus = vt::liveGdiplusObjects();
-    for (HWND edit : {tiny, flat, empty}) {
-        for (ScrollOrientation o : {kV, kH}) {
-            HWND overlay = overlayOf(edit, o);
-            ASSERT_TRUE(IsWindow(overlay));
-            for (int hot : {0, 1, 3, 4})
-                vs::paintScrollOverlay(edit, o, hot);
-            RECT r{};
-            GetWindowRect(overlay, &r);
-            for (int y = r.top - 1; y <= r.bottom; ++y)
-                for (int x = r.left - 1; x <= r.right; ++x) {
-                    int part = vs::hitTestScrollOverlay(edit, o, MAKELPARAM(x, y));
-                    ASSERT_TRUE(part == 0 || part == 1 || part == 3 || part == 4) << part;
-                }
-        }
+    auto paintAndSweep = [](HWND edit, ScrollOrientation o) {
+        HWND overlay = overlayOf(edit, o);
+        ASSERT_TRUE(IsWindow(overlay));
+        for (int hot : {0, 1, 3, 4})
+            vs::paintScrollOverlay(edit, o, hot);
+        RECT r{};
+        GetWindowRect(overlay, &r);
+        for (int y = r.top - 1; y <= r.bottom; ++y)
+            for (int x = r.left - 1; x <= r.right; ++x) {
+                int part = vs::hitTestScrollOverlay(edit, o, MAKELPARAM(x, y));
+                ASSERT_TRUE(part == 0 || part == 1 || part == 3 || part == 4) << part;
+            }
+    };
+    for (HWND edit : {tiny, flat, empty})
+        for (ScrollOrientation o : {kV, kH})
+            paintAndSweep(edit, o);
+    // Ranges and pages a program can give a bar directly.
+    struct Range {
+        int min, max;
+        UINT page;
+    };
+    const Range ranges[] = {{0, 0, 0}, {0, 100, 0}, {0, 10, 1000}, {5, 2, 1}, {INT_MIN, INT_MAX, 0}, {0, 1, 1}};
+    for (const Range& range : ranges) {
+        SCOPED_TRACE(std::to_string(range.min) + ".." + std::to_string(range.max) + " page " + std::to_string(range.page));
+        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, range.min, range.max, range.page, range.max, 0};
+        SetScrollInfo(empty, SB_VERT, &si, TRUE);
+        paintAndSweep(empty, kV);
     }
     EXPECT_EQ(vt::liveGdiObjects(), gdi);
     EXPECT_EQ(vt::liveGdiplusObjects(), gdiplus);
