@@ -27,7 +27,22 @@ struct ButtonEntry : ControlEntryBase {
     int fontStyle = 0;
 };
 
+// Where a scroll-bar overlay's parts lie in the overlay's own coordinates, as
+// its last paint laid them out: first arrow (up or left), second arrow (down
+// or right), thumb. Empty until the first paint.
+struct ScrollPartRects {
+    RECT firstArrow{};
+    RECT secondArrow{};
+    RECT thumb{};
+};
+
 struct EditEntry : ControlEntryBase {
+    int focused = 0;
+    int buttonDown = 0;     // between WM_LBUTTONDOWN and WM_LBUTTONUP
+    HWND vOverlay = nullptr;  // scroll-bar overlays; 0 when the edit had no such bar at attach
+    HWND hOverlay = nullptr;
+    ScrollPartRects vPartRects;
+    ScrollPartRects hPartRects;
 };
 
 struct ComboEntry : ControlEntryBase {
@@ -45,7 +60,16 @@ struct ProgressBarEntry : ControlEntryBase {
     int vertical = 0;  // PBS_VERTICAL
 };
 
+// List boxes, list views, tree views, IP-address and date-time pickers and
+// the list of a simple combo box.
 struct ListControlEntry : ControlEntryBase {
+    int focused = 0;
+    int hovered = 0;        // from the first mouse move until WM_MOUSELEAVE
+    HWND vOverlay = nullptr;  // 0 for the classes that get no overlays
+    HWND hOverlay = nullptr;
+    ScrollPartRects vPartRects;
+    ScrollPartRects hPartRects;
+    int hoverTracked = 0;   // WM_MOUSEHOVER seen; no new tracking until the leave
 };
 
 struct UpDownEntry : ControlEntryBase {
