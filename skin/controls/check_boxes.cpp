@@ -4,6 +4,7 @@
 // and the text to the right. Messages reach these painters through the
 // button family's shared procedure (push_buttons.cpp).
 #include "skin/controls/check_boxes.h"
+#include "skin/controls/control_skin.h"
 
 #include "skin/controls/paint_steps.h"
 #include "skin/controls/push_buttons.h"
@@ -44,17 +45,7 @@ bool hasAll(LONG style, LONG bits) { return (style & bits) == bits; }
 
 // The entry a painter works for, or null when the control's properties do
 // not lead to one (a stale slot after a teardown, a foreign property).
-ButtonEntry* entryOf(HWND window)
-{
-    int slot = propInt(window, kPropOwnerSlot);
-    int position = propInt(window, kPropListId);
-    if (!isValidSlot(slot))
-        return nullptr;
-    SkinList<ButtonEntry>& buttons = skinAt(slot).buttons;
-    if (!buttons.contains(position) || buttons.at(position).hwnd != window)
-        return nullptr;
-    return &buttons.at(position);
-}
+ButtonEntry* entryOf(HWND window) { return controlEntryOf(window, &WindowSkin::buttons); }
 
 // Where the 12-pixel glyph cell starts: centred in the control, so a control
 // exactly 12 pixels high has it at its top edge.
@@ -147,11 +138,7 @@ void attachCheckAndRadioButtons(int slot, HWND parent)
             continue;
         SkinList<ButtonEntry>& buttons = skinAt(slot).buttons;
 
-        int position;
-        if (buttons.count() == 1 && buttons.at(1).hwnd == nullptr)
-            position = 1;
-        else
-            position = buttons.append(ButtonEntry{});
+        int position = takeEntryPosition(buttons);
         ButtonEntry& entry = buttons.at(position);
         entry.hwnd = child;
         int length = GetWindowTextLengthA(child);

@@ -1,4 +1,5 @@
 #include "skin/controls/edit_boxes.h"
+#include "skin/controls/control_skin.h"
 
 #include "skin/controls/combo_boxes.h"
 #include "skin/controls/scroll_overlays.h"
@@ -31,27 +32,12 @@ DWORD styleOf(HWND window) { return DWORD(GetWindowLongA(window, GWL_STYLE)); }
 // entry of this edit.
 EditEntry* entryOf(HWND edit, int* slotOut = nullptr, int* positionOut = nullptr)
 {
-    int slot = propInt(edit, kPropOwnerSlot);
-    int position = propInt(edit, kPropListId);
-    if (!isValidSlot(slot))
-        return nullptr;
-    SkinList<EditEntry>& list = skinAt(slot).editControls;
-    if (!list.contains(position) || list.at(position).hwnd != edit)
-        return nullptr;
-    if (slotOut)
-        *slotOut = slot;
-    if (positionOut)
-        *positionOut = position;
-    return &list.at(position);
+    return controlEntryOf(edit, &WindowSkin::editControls, slotOut, positionOut);
 }
 
 LRESULT passOn(HWND edit, UINT msg, WPARAM wp, LPARAM lp)
 {
-    WNDPROC previous = propProc(edit, kPropPrevProc);
-    // Never back into this procedure: that would call itself without end.
-    if (!previous || previous == &editProc)
-        return DefWindowProcA(edit, msg, wp, lp);
-    return CallWindowProcA(previous, edit, msg, wp, lp);
+    return passToPrevious(&editProc, edit, msg, wp, lp);
 }
 
 void repaintOverlay(HWND edit, ScrollOrientation o, int hotPart)
@@ -215,9 +201,7 @@ void attachEditControls(int slot, HWND parent)
         for (HWND edit = FindWindowExA(parent, nullptr, "Edit", nullptr); edit;
              edit = FindWindowExA(parent, edit, "Edit", nullptr)) {
             SkinList<EditEntry>& list = skinAt(slot).editControls;
-            bool listed = false;
-            list.forEach([&](int, EditEntry& e) { listed = listed || e.hwnd == edit; });
-            if (listed)
+            if (listedPosition(list, edit))
                 continue;
             int position = list.count() == 1 && list.at(1).hwnd == nullptr ? 1 : list.append(EditEntry{});
             list.at(position).hwnd = edit;

@@ -1,4 +1,5 @@
 #include "skin/controls/list_controls.h"
+#include "skin/controls/control_skin.h"
 
 #include "skin/controls/edit_boxes.h"
 #include "skin/controls/scroll_overlays.h"
@@ -51,27 +52,12 @@ TransparentBltProc transparentBlt()
 // entry of this control.
 ListControlEntry* entryOf(HWND control, int* slotOut = nullptr, int* positionOut = nullptr)
 {
-    int slot = propInt(control, kPropOwnerSlot);
-    int position = propInt(control, kPropListId);
-    if (!isValidSlot(slot))
-        return nullptr;
-    SkinList<ListControlEntry>& list = skinAt(slot).listControls;
-    if (!list.contains(position) || list.at(position).hwnd != control)
-        return nullptr;
-    if (slotOut)
-        *slotOut = slot;
-    if (positionOut)
-        *positionOut = position;
-    return &list.at(position);
+    return controlEntryOf(control, &WindowSkin::listControls, slotOut, positionOut);
 }
 
 LRESULT passOn(HWND control, UINT msg, WPARAM wp, LPARAM lp)
 {
-    WNDPROC previous = propProc(control, kPropPrevProc);
-    // Never back into this procedure: that would call itself without end.
-    if (!previous || previous == &listProc)
-        return DefWindowProcA(control, msg, wp, lp);
-    return CallWindowProcA(previous, control, msg, wp, lp);
+    return passToPrevious(&listProc, control, msg, wp, lp);
 }
 
 void repaintOverlay(HWND control, ScrollOrientation o, int hotPart = kScrollPartNone)
@@ -116,9 +102,7 @@ void drawRectangle(gfx::Graphics& g, COLORREF colour, int alpha, float width, fl
 void attachOne(int slot, HWND control, bool withOverlays)
 {
     SkinList<ListControlEntry>& list = skinAt(slot).listControls;
-    bool listed = false;
-    list.forEach([&](int, ListControlEntry& e) { listed = listed || e.hwnd == control; });
-    if (listed)
+    if (listedPosition(list, control))
         return;
     int position = list.count() == 1 && list.at(1).hwnd == nullptr ? 1 : list.append(ListControlEntry{});
     list.at(position).hwnd = control;

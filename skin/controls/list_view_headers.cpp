@@ -1,6 +1,7 @@
 // The header skin: every column composed on its own canvas over the window's
 // picture, then copied onto the header and into the window's composite image.
 #include "skin/controls/list_view_headers.h"
+#include "skin/controls/control_skin.h"
 
 #include "skin/core/canvas.h"
 #include "skin/core/engine.h"
@@ -37,31 +38,16 @@ constexpr int kTextBufferSize = 260;
 
 unsigned long g_paintCount = 0;
 
+// A live entry at the slot and position, or null.
 HeaderEntry* entryAt(int slot, int position)
 {
-    if (!isValidSlot(slot))
-        return nullptr;
-    SkinList<HeaderEntry>& list = skinAt(slot).headers;
-    if (!list.contains(position))
-        return nullptr;
-    HeaderEntry& entry = list.at(position);
-    return entry.hwnd ? &entry : nullptr;
-}
-
-bool isListed(SkinList<HeaderEntry>& list, HWND header)
-{
-    for (int i = 1; i <= list.count(); ++i)
-        if (list.at(i).hwnd == header)
-            return true;
-    return false;
+    HeaderEntry* entry = controlEntryAt(&WindowSkin::headers, slot, position);
+    return entry && entry->hwnd ? entry : nullptr;
 }
 
 LRESULT passOn(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
-    WNDPROC previous = propProc(hwnd, kPropPrevProc);
-    if (!previous || previous == &headerProc)
-        return DefWindowProcA(hwnd, msg, wp, lp);
-    return CallWindowProcA(previous, hwnd, msg, wp, lp);
+    return passToPrevious(&headerProc, hwnd, msg, wp, lp);
 }
 
 // Lists and subclasses one header; null when it is skinned already.
@@ -69,16 +55,10 @@ HeaderEntry* skinHeader(int slot, HWND header)
 {
     SkinList<HeaderEntry>& list = skinAt(slot).headers;
     // Attaching the same parent again must not subclass a header twice.
-    if (isListed(list, header) || reinterpret_cast<WNDPROC>(GetWindowLongA(header, GWL_WNDPROC)) == &headerProc)
+    if (listedPosition(list, header) || reinterpret_cast<WNDPROC>(GetWindowLongA(header, GWL_WNDPROC)) == &headerProc)
         return nullptr;
     LONG style = LONG(GetWindowLongA(header, GWL_STYLE));
-    int position;
-    if (list.count() == 1 && list.at(1).hwnd == nullptr) {
-        position = 1;
-        list.at(1) = HeaderEntry{};
-    } else {
-        position = list.append(HeaderEntry{});
-    }
+    int position = takeEntryPosition(list);
     HeaderEntry& entry = list.at(position);
     entry.hwnd = header;
     entry.buttonStyle = (style & HDS_BUTTONS) ? 1 : 0;

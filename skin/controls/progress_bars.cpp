@@ -2,6 +2,7 @@
 // draws a rounded panel and, for the filled part, a rounded bar fading from
 // white into the accent colour.
 #include "skin/controls/progress_bars.h"
+#include "skin/controls/control_skin.h"
 
 #include "skin/controls/paint_steps.h"
 #include "skin/core/canvas.h"
@@ -36,20 +37,12 @@ int truncLength(double v)
 
 ProgressBarEntry* entryAt(int slot, int position, HWND window)
 {
-    if (!isValidSlot(slot))
-        return nullptr;
-    SkinList<ProgressBarEntry>& list = skinAt(slot).progressBars;
-    if (!list.contains(position) || (window && list.at(position).hwnd != window))
-        return nullptr;
-    return &list.at(position);
+    return controlEntryAt(&WindowSkin::progressBars, slot, position, window);
 }
 
 LRESULT passOn(HWND window, UINT msg, WPARAM wp, LPARAM lp)
 {
-    WNDPROC previous = propProc(window, kPropPrevProc);
-    if (!previous || previous == &progressBarProc)
-        return DefWindowProcA(window, msg, wp, lp);
-    return CallWindowProcA(previous, window, msg, wp, lp);
+    return passToPrevious(&progressBarProc, window, msg, wp, lp);
 }
 
 } // namespace
@@ -61,17 +54,11 @@ void attachProgressBars(int slot, HWND parent)
     for (HWND child = FindWindowExA(parent, nullptr, PROGRESS_CLASSA, nullptr); child;
          child = FindWindowExA(parent, child, PROGRESS_CLASSA, nullptr)) {
         SkinList<ProgressBarEntry>& list = skinAt(slot).progressBars;
-        bool listed = false;
-        list.forEach([&](int, ProgressBarEntry& e) { listed = listed || e.hwnd == child; });
         // A second subclass would make progressBarProc pass messages on to itself.
-        if (listed)
+        if (listedPosition(list, child))
             continue;
 
-        int position;
-        if (list.count() == 1 && list.at(1).hwnd == nullptr)
-            position = 1;
-        else
-            position = list.append(ProgressBarEntry{});
+        int position = takeEntryPosition(list);
         ProgressBarEntry& entry = list.at(position);
         entry.hwnd = child;
         entry.vertical = (GetWindowLongA(child, GWL_STYLE) & PBS_VERTICAL) ? 1 : 0;

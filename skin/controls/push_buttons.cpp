@@ -1,6 +1,7 @@
 #include "skin/controls/push_buttons.h"
 
 #include "skin/controls/check_boxes.h"
+#include "skin/controls/control_skin.h"
 #include "skin/core/canvas.h"
 #include "skin/core/engine.h"
 #include "skin/core/properties.h"
@@ -17,8 +18,6 @@
 #include <velkaro/gfx/shapes.h>
 #include <velkaro/gfx/string_format.h>
 
-#include <string>
-#include <vector>
 
 namespace velkaro::skin {
 
@@ -37,36 +36,14 @@ constexpr LONG kOwnerDrawBits = BS_OWNERDRAW;  // 11: every bit set means owner-
 
 bool hasAllBits(LONG value, LONG bits) { return (value & bits) == bits; }
 
-std::string windowText(HWND window)
-{
-    int length = GetWindowTextLengthA(window);
-    std::vector<char> text(size_t(length) + 1, '\0');
-    GetWindowTextA(window, text.data(), length + 1);
-    return text.data();
-}
-
-// The entry of a skinned button, or null when its properties no longer lead
-// to one (the message is then passed on untouched).
 ButtonEntry* entryOf(HWND window, int* slotOut = nullptr)
 {
-    int slot = propInt(window, kPropOwnerSlot);
-    int position = propInt(window, kPropListId);
-    if (!isValidSlot(slot))
-        return nullptr;
-    SkinList<ButtonEntry>& buttons = skinAt(slot).buttons;
-    if (!buttons.contains(position) || buttons.at(position).hwnd != window)
-        return nullptr;
-    if (slotOut)
-        *slotOut = slot;
-    return &buttons.at(position);
+    return controlEntryOf(window, &WindowSkin::buttons, slotOut);
 }
 
 LRESULT passOn(HWND window, UINT msg, WPARAM wp, LPARAM lp)
 {
-    WNDPROC previous = propProc(window, kPropPrevProc);
-    if (!previous || previous == &buttonProc)
-        return DefWindowProcA(window, msg, wp, lp);
-    return CallWindowProcA(previous, window, msg, wp, lp);
+    return passToPrevious(&buttonProc, window, msg, wp, lp);
 }
 
 // Check boxes and radio buttons repaint themselves once their own
@@ -89,12 +66,7 @@ LRESULT passOnThenPaintCheck(HWND window, const ButtonEntry& entry, UINT msg, WP
 
 void onMouseMove(HWND window, int slot)
 {
-    TRACKMOUSEEVENT tme{};
-    tme.cbSize = sizeof tme;
-    tme.dwFlags = TME_LEAVE;
-    tme.hwndTrack = window;
-    TrackMouseEvent(&tme);
-
+    requestMouseLeave(window);
     WindowSkin& skin = skinAt(slot);
     skin.hotIndex = propInt(window, kPropListId);
     // The hover look is drawn once when the mouse enters, not on every move.
@@ -149,11 +121,7 @@ int findButtonEntry(int slot, HWND window)
 {
     if (!isValidSlot(slot) || !window)
         return 0;
-    SkinList<ButtonEntry>& buttons = skinAt(slot).buttons;
-    for (int i = 1; i <= buttons.count(); ++i)
-        if (buttons.at(i).hwnd == window)
-            return i;
-    return 0;
+    return listedPosition(skinAt(slot).buttons, window);
 }
 
 void attachPushButtons(int slot, HWND parent)
@@ -167,11 +135,7 @@ void attachPushButtons(int slot, HWND parent)
             continue;
 
         SkinList<ButtonEntry>& buttons = skinAt(slot).buttons;
-        int position;
-        if (buttons.count() == 1 && buttons.at(1).hwnd == nullptr)
-            position = 1;
-        else
-            position = buttons.append(ButtonEntry{});
+        int position = takeEntryPosition(buttons);
         ButtonEntry& entry = buttons.at(position);
         entry.hwnd = child;
         entry.kind = kButtonKindPush;

@@ -3,6 +3,7 @@
 // the accent colour up to the thumb and a small round thumb that grows while
 // the mouse is over the control. Tick marks are not drawn.
 #include "skin/controls/track_bars.h"
+#include "skin/controls/control_skin.h"
 
 #include "skin/controls/paint_steps.h"
 #include "skin/core/canvas.h"
@@ -47,20 +48,12 @@ int tickPlacementOf(LONG style)
 // The entry behind a window's properties, or null when they lead nowhere.
 TrackBarEntry* entryAt(int slot, int position, HWND window)
 {
-    if (!isValidSlot(slot))
-        return nullptr;
-    SkinList<TrackBarEntry>& list = skinAt(slot).trackBars;
-    if (!list.contains(position) || (window && list.at(position).hwnd != window))
-        return nullptr;
-    return &list.at(position);
+    return controlEntryAt(&WindowSkin::trackBars, slot, position, window);
 }
 
 LRESULT passOn(HWND window, UINT msg, WPARAM wp, LPARAM lp)
 {
-    WNDPROC previous = propProc(window, kPropPrevProc);
-    if (!previous || previous == &trackBarProc)
-        return DefWindowProcA(window, msg, wp, lp);
-    return CallWindowProcA(previous, window, msg, wp, lp);
+    return passToPrevious(&trackBarProc, window, msg, wp, lp);
 }
 
 } // namespace
@@ -72,17 +65,11 @@ void attachTrackBars(int slot, HWND parent)
     for (HWND child = FindWindowExA(parent, nullptr, TRACKBAR_CLASSA, nullptr); child;
          child = FindWindowExA(parent, child, TRACKBAR_CLASSA, nullptr)) {
         SkinList<TrackBarEntry>& list = skinAt(slot).trackBars;
-        bool listed = false;
-        list.forEach([&](int, TrackBarEntry& e) { listed = listed || e.hwnd == child; });
         // A second subclass would make trackBarProc pass messages on to itself.
-        if (listed)
+        if (listedPosition(list, child))
             continue;
 
-        int position;
-        if (list.count() == 1 && list.at(1).hwnd == nullptr)
-            position = 1;
-        else
-            position = list.append(TrackBarEntry{});
+        int position = takeEntryPosition(list);
         TrackBarEntry& entry = list.at(position);
         LONG style = LONG(GetWindowLongA(child, GWL_STYLE));
         entry.hwnd = child;

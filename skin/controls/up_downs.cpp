@@ -1,6 +1,7 @@
 // The up-down skin: two rounded halves with arrow glyphs on a translucent
 // white ground, hot and pressed looks in the engine's colour.
 #include "skin/controls/up_downs.h"
+#include "skin/controls/control_skin.h"
 
 #include "skin/core/canvas.h"
 #include "skin/core/engine.h"
@@ -36,32 +37,16 @@ enum class HalfLook { Normal, Hot, Pressed };
 
 // The entry a slot and position lead to, or null: message handlers must not
 // reach the list's fatal error with a stale or foreign property.
+// A live entry at the slot and position, or null.
 UpDownEntry* entryAt(int slot, int position)
 {
-    if (!isValidSlot(slot))
-        return nullptr;
-    SkinList<UpDownEntry>& list = skinAt(slot).upDowns;
-    if (!list.contains(position))
-        return nullptr;
-    UpDownEntry& entry = list.at(position);
-    return entry.hwnd ? &entry : nullptr;
-}
-
-bool isListed(SkinList<UpDownEntry>& list, HWND control)
-{
-    for (int i = 1; i <= list.count(); ++i)
-        if (list.at(i).hwnd == control)
-            return true;
-    return false;
+    UpDownEntry* entry = controlEntryAt(&WindowSkin::upDowns, slot, position);
+    return entry && entry->hwnd ? entry : nullptr;
 }
 
 LRESULT passOn(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
-    WNDPROC previous = propProc(hwnd, kPropPrevProc);
-    // A previous procedure that is this one would call itself without end.
-    if (!previous || previous == &upDownProc)
-        return DefWindowProcA(hwnd, msg, wp, lp);
-    return CallWindowProcA(previous, hwnd, msg, wp, lp);
+    return passToPrevious(&upDownProc, hwnd, msg, wp, lp);
 }
 
 struct HalfPaint {
@@ -196,17 +181,11 @@ void attachUpDowns(int slot, HWND parent)
          control = FindWindowExA(parent, control, UPDOWN_CLASSA, nullptr)) {
         SkinList<UpDownEntry>& list = skinAt(slot).upDowns;
         // Attaching the same parent again must not subclass a control twice.
-        if (isListed(list, control) ||
+        if (listedPosition(list, control) ||
             reinterpret_cast<WNDPROC>(GetWindowLongA(control, GWL_WNDPROC)) == &upDownProc)
             continue;
         LONG style = LONG(GetWindowLongA(control, GWL_STYLE));
-        int position;
-        if (list.count() == 1 && list.at(1).hwnd == nullptr) {
-            position = 1;
-            list.at(1) = UpDownEntry{};
-        } else {
-            position = list.append(UpDownEntry{});
-        }
+        int position = takeEntryPosition(list);
         UpDownEntry& entry = list.at(position);
         entry.hwnd = control;
         entry.horizontal = (style & UDS_HORZ) ? 1 : 0;
