@@ -147,11 +147,7 @@ void attachCheckAndRadioButtons(int slot, HWND parent)
         entry.text = std::move(text);
         entry.kind = checkBox ? kButtonKindCheckBox : kButtonKindRadio;
 
-        setPropInt(child, kPropListId, position);
-        setPropInt(child, kPropOwnerSlot, slot);
-        entry.prevProc =
-            reinterpret_cast<WNDPROC>(SetWindowLongA(child, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&buttonProc)));
-        setPropProc(child, kPropPrevProc, entry.prevProc);
+        entry.prevProc = subclassControl(child, slot, position, &buttonProc);
 
         gfx::FontSpec font = gfx::controlFont(child);
         entry.fontName = font.face;

@@ -147,11 +147,7 @@ void attachComboBoxes(int slot, HWND parent)
 
         ComboEntry& entry = list.at(position);
         entry.hwnd = combo;
-        entry.prevProc =
-            reinterpret_cast<WNDPROC>(SetWindowLongA(combo, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&comboProc)));
-        setPropInt(combo, kPropListId, position);
-        setPropInt(combo, kPropOwnerSlot, slot);
-        setPropProc(combo, kPropPrevProc, entry.prevProc);
+        entry.prevProc = subclassControl(combo, slot, position, &comboProc);
     }
 }
 

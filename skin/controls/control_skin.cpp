@@ -4,6 +4,15 @@
 
 namespace velkaro::skin {
 
+WNDPROC subclassControl(HWND control, int slot, int position, WNDPROC proc)
+{
+    setPropInt(control, kPropListId, position);
+    setPropInt(control, kPropOwnerSlot, slot);
+    auto previous = reinterpret_cast<WNDPROC>(SetWindowLongA(control, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+    setPropProc(control, kPropPrevProc, previous);
+    return previous;
+}
+
 LRESULT passToPrevious(WNDPROC self, HWND control, UINT msg, WPARAM wp, LPARAM lp)
 {
     WNDPROC previous = propProc(control, kPropPrevProc);

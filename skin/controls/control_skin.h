@@ -67,6 +67,10 @@ int takeEntryPosition(SkinList<Entry>& entries)
     return entries.append(Entry{});
 }
 
+// Ties the control to its entry (Hw_lbID, Hw_FuID) and puts `proc` in front
+// of the control's procedure, which it keeps in Hw_hProc and returns.
+WNDPROC subclassControl(HWND control, int slot, int position, WNDPROC proc);
+
 // Calls the procedure the control had before the skin (its Hw_hProc). A
 // control subclassed twice would name `self` there and call itself without
 // end; DefWindowProcA answers instead.

@@ -222,12 +222,8 @@ void attachEditControls(int slot, HWND parent)
             EditEntry& entry = skinAt(slot).editControls.at(position);
             entry.vOverlay = vertical;
             entry.hOverlay = horizontal;
-            entry.prevProc = reinterpret_cast<WNDPROC>(
-                SetWindowLongA(edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&editProc)));
-            setPropInt(edit, kPropListId, position);
-            setPropInt(edit, kPropOwnerSlot, slot);
+            entry.prevProc = subclassControl(edit, slot, position, &editProc);
             setPropInt(edit, kPropTextColor, 0);
-            setPropProc(edit, kPropPrevProc, entry.prevProc);
         }
     }
     attachComboBoxes(slot, parent);

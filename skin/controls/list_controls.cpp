@@ -124,11 +124,7 @@ void attachOne(int slot, HWND control, bool withOverlays)
     ListControlEntry& entry = skinAt(slot).listControls.at(position);
     entry.vOverlay = vertical;
     entry.hOverlay = horizontal;
-    entry.prevProc =
-        reinterpret_cast<WNDPROC>(SetWindowLongA(control, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&listProc)));
-    setPropInt(control, kPropListId, position);
-    setPropInt(control, kPropOwnerSlot, slot);
-    setPropProc(control, kPropPrevProc, entry.prevProc);
+    entry.prevProc = subclassControl(control, slot, position, &listProc);
 }
 
 template <class F>

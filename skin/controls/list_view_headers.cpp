@@ -62,11 +62,7 @@ HeaderEntry* skinHeader(int slot, HWND header)
     HeaderEntry& entry = list.at(position);
     entry.hwnd = header;
     entry.buttonStyle = (style & HDS_BUTTONS) ? 1 : 0;
-    entry.prevProc =
-        reinterpret_cast<WNDPROC>(SetWindowLongA(header, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&headerProc)));
-    setPropInt(header, kPropListId, position);
-    setPropInt(header, kPropOwnerSlot, slot);
-    setPropProc(header, kPropPrevProc, entry.prevProc);
+    entry.prevProc = subclassControl(header, slot, position, &headerProc);
     entry.imageList = reinterpret_cast<HIMAGELIST>(SendMessageA(header, HDM_GETIMAGELIST, HDSIL_NORMAL, 0));
     return &entry;
 }

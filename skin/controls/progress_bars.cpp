@@ -63,11 +63,7 @@ void attachProgressBars(int slot, HWND parent)
         entry.hwnd = child;
         entry.vertical = (GetWindowLongA(child, GWL_STYLE) & PBS_VERTICAL) ? 1 : 0;
 
-        setPropInt(child, kPropListId, position);
-        setPropInt(child, kPropOwnerSlot, slot);
-        entry.prevProc = reinterpret_cast<WNDPROC>(
-            SetWindowLongA(child, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&progressBarProc)));
-        setPropProc(child, kPropPrevProc, entry.prevProc);
+        entry.prevProc = subclassControl(child, slot, position, &progressBarProc);
     }
 }
 

@@ -141,11 +141,7 @@ void attachPushButtons(int slot, HWND parent)
         entry.kind = kButtonKindPush;
         entry.text = windowText(child);
 
-        setPropInt(child, kPropListId, position);
-        setPropInt(child, kPropOwnerSlot, slot);
-        entry.prevProc =
-            reinterpret_cast<WNDPROC>(SetWindowLongA(child, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&buttonProc)));
-        setPropProc(child, kPropPrevProc, entry.prevProc);
+        entry.prevProc = subclassControl(child, slot, position, &buttonProc);
         // From now on the button asks its parent to draw it.
         SetWindowLongA(child, GWL_STYLE, style | kOwnerDrawBits);
 

@@ -78,11 +78,7 @@ void attachTrackBars(int slot, HWND parent)
         entry.hovered = 0;
         entry.selectionRange = (style & TBS_ENABLESELRANGE) ? 1 : 0;
 
-        setPropInt(child, kPropListId, position);
-        setPropInt(child, kPropOwnerSlot, slot);
-        entry.prevProc =
-            reinterpret_cast<WNDPROC>(SetWindowLongA(child, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&trackBarProc)));
-        setPropProc(child, kPropPrevProc, entry.prevProc);
+        entry.prevProc = subclassControl(child, slot, position, &trackBarProc);
     }
 }
 

@@ -189,11 +189,7 @@ void attachUpDowns(int slot, HWND parent)
         UpDownEntry& entry = list.at(position);
         entry.hwnd = control;
         entry.horizontal = (style & UDS_HORZ) ? 1 : 0;
-        entry.prevProc =
-            reinterpret_cast<WNDPROC>(SetWindowLongA(control, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&upDownProc)));
-        setPropInt(control, kPropListId, position);
-        setPropInt(control, kPropOwnerSlot, slot);
-        setPropProc(control, kPropPrevProc, entry.prevProc);
+        entry.prevProc = subclassControl(control, slot, position, &upDownProc);
     }
 }
 
