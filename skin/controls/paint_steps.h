@@ -1,5 +1,4 @@
-// Small drawing steps the check-box, track-bar and progress-bar painters
-// repeat: each makes its brush or pen, uses it once and releases it, so a
+// Small drawing steps the control painters repeat: each makes its brush or pen, uses it once and releases it, so a
 // paint never holds more than one of them at a time. A failed GDI+ call
 // leaves that layer undrawn.
 #pragma once

@@ -2,6 +2,7 @@
 
 #include "skin/controls/check_boxes.h"
 #include "skin/controls/control_skin.h"
+#include "skin/controls/paint_steps.h"
 #include "skin/core/canvas.h"
 #include "skin/core/engine.h"
 #include "skin/core/properties.h"
@@ -79,19 +80,11 @@ void onMouseMove(HWND window, int slot)
     }
 }
 
+// A vertical or slanted gradient between two points over the path.
 void fillGradient(gfx::Graphics& g, const gfx::GraphicsPath& path, float x1, float y1, float x2, float y2,
                   Gdiplus::ARGB from, Gdiplus::ARGB to)
 {
-    gfx::LinearGradientBrush brush;
-    brush.create(Gdiplus::PointF(x1, y1), Gdiplus::PointF(x2, y2), from, to);
-    g.fillPath(brush, path);
-}
-
-void strokePath(gfx::Graphics& g, const gfx::GraphicsPath& path, Gdiplus::ARGB colour)
-{
-    gfx::Pen pen;
-    pen.create(colour, 1.0f);
-    g.drawPath(pen, path);
+    paint::fillGradient(g, path, Gdiplus::PointF(x1, y1), Gdiplus::PointF(x2, y2), from, to);
 }
 
 void drawButtonText(gfx::Graphics& g, HWND window, const ButtonEntry& entry, int W, int H)
@@ -273,9 +266,7 @@ void paintPushButton(HWND window, HDC dc, int state, const RECT& rect)
         P.create();
         gfx::addRoundRect(P, l, t, float(W - 1), float(H - 1), kCorner);
 
-        gfx::SolidBrush base;
-        base.create(toArgb(kWhite, 120));
-        g.fillPath(base, P);
+        paint::fillSolid(g, P, toArgb(kWhite, 120));
 
         if (state & kStateDisabled) {
             gfx::SolidBrush face;
@@ -288,7 +279,7 @@ void paintPushButton(HWND window, HDC dc, int state, const RECT& rect)
                          toArgb(kWhite, 50));
             sheen.setPresetBlend({toArgb(kWhite, 50), toArgb(kBlack, 10), toArgb(kWhite, 50)}, {0.0f, 0.6f, 1.0f});
             g.fillPath(sheen, P);
-            strokePath(g, P, toArgb(kBlack, 80));
+            paint::strokePath(g, P, toArgb(kBlack, 80));
         } else {
             fillGradient(g, P, l, t, l, t + float(H - 1), toArgb(kWhite, 0), toArgb(0x808080, 60));
 
@@ -300,15 +291,15 @@ void paintPushButton(HWND window, HDC dc, int state, const RECT& rect)
             if (state & kStateHot) {
                 fillGradient(g, P, l, t, l, t + float(H - 1), toArgb(accent, 60), toArgb(kWhite, 80));
                 fillGradient(g, P, l, t, l, t + float(H - 1), toArgb(kWhite, 100), toArgb(accent, 30));
-                strokePath(g, P, toArgb(kBlack, 150));
-                strokePath(g, P, toArgb(accent, 100));
+                paint::strokePath(g, P, toArgb(kBlack, 150));
+                paint::strokePath(g, P, toArgb(accent, 100));
             } else if (state & kStateFocus) {
                 g.setClipPath(P, Gdiplus::CombineModeReplace);
                 gfx::strokeGlow(g, P, 3, kFocusGlow, 120);
                 g.resetClip();
-                strokePath(g, P, toArgb(kBlack, 80));
+                paint::strokePath(g, P, toArgb(kBlack, 80));
             } else {
-                strokePath(g, P, toArgb(kBlack, 120));
+                paint::strokePath(g, P, toArgb(kBlack, 120));
             }
 
             if (state & kStateSelected) {
