@@ -1,27 +1,29 @@
 // velkaro: the picture tool. On a display it opens the start window; with
-// --headless it runs on the in-memory screen and saves what it showed.
+// --headless (or without a display) it runs a batch job on the in-memory
+// screen: see kUsage.
+#include "app/command_line.h"
 #include "app/program.h"
+#include "app/skinned_gallery.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
-    velkaro::app::ProgramOptions options;
-    options.headless = !std::getenv("DISPLAY");
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--headless")) {
-            options.headless = true;
-        } else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) {
-            options.screenshotPath = argv[++i];
-        } else {
-            std::fprintf(stderr, "usage: velkaro [--headless] [--screenshot FILE.png]\n");
-            return 2;
-        }
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const char* display = std::getenv("DISPLAY");
+    velkaro::app::CommandLine line = velkaro::app::parseCommandLine(args, display && *display);
+    if (line.help) {
+        std::fputs(velkaro::app::kUsage, stdout);
+        return 0;
     }
-    if (options.headless && options.screenshotPath.empty())
-        options.screenshotPath = "velkaro-start.png";
-    return velkaro::app::runProgram(options);
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "velkaro: %s\n%s", line.error.c_str(), velkaro::app::kUsage);
+        return 2;
+    }
+    if (line.options.gallery)
+        return velkaro::app::runSkinnedGallery(line.options.headless, line.options.screenshotPath);
+    return velkaro::app::runProgram(line.options);
 }

@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/batch_run.h"
 #include "app/editor_window.h"
 #include "app/start_window.h"
 #include "skin/core/engine.h"
@@ -67,16 +68,11 @@ int runProgram(const ProgramOptions& options)
     UpdateWindow(start);
 
     if (options.headless) {
-        // No one to click on the in-memory screen: show the window, keep its
-        // picture, and close it, which ends the loop below.
-        testing::pumpUntilIdle();
-        if (!options.screenshotPath.empty()) {
-            if (testing::saveScreenshot(options.screenshotPath.c_str()))
-                std::printf("velkaro: saved the start window to %s\n", options.screenshotPath.c_str());
-            else
-                std::fprintf(stderr, "velkaro: could not write %s\n", options.screenshotPath.c_str());
-        }
-        PostMessageA(start, WM_CLOSE, 0, 0);
+        // No one to click on the in-memory screen: the batch run does it, then
+        // closes the windows, which ends the loop below.
+        int status = runBatch(start, options);
+        int loopStatus = messageLoop();
+        return status ? status : loopStatus;
     }
     return messageLoop();
 }

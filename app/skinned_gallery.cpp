@@ -1,6 +1,7 @@
 #include "app/skinned_gallery.h"
 
 #include "app/gallery/controls_gallery.h"
+#include "app/program.h"
 #include "skin/core/attach.h"
 #include "skin/core/background.h"
 #include "skin/core/engine.h"
@@ -148,6 +149,7 @@ int runSkinnedGallery(bool headless, const std::string& screenshotPath)
 {
     if (headless)
         testing::startHeadless(1024, 768);
+    initRuntime();
     skin::createGlobalLists();
     std::atexit(skin::releaseSkinEngine);
     skin::initSkinEngine();

@@ -135,7 +135,9 @@ void addGalleryControls(HWND p, int top)
     HWND radio = add(p, 0, "BUTTON", "单选一", WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 10, 100, 80, 18, id++);
     SendMessageA(radio, BM_SETCHECK, BST_CHECKED, 0);
     add(p, 0, "BUTTON", "单选二", BS_AUTORADIOBUTTON, 100, 100, 80, 18, id++);
-    add(p, 0, "BUTTON", "分组框", BS_GROUPBOX | WS_GROUP, 190, 70, 80, 52, id++);
+    // A group box draws only its frame and caption; transparent, it is
+    // painted after its parent, whose picture shows through.
+    add(p, WS_EX_TRANSPARENT, "BUTTON", "分组框", BS_GROUPBOX | WS_GROUP, 190, 70, 80, 52, id++);
     add(p, 0, "BUTTON", "自绘", BS_OWNERDRAW | WS_TABSTOP, 10, 270, 80, 24, kOwnerDrawId);
 
     // Statics.

@@ -1,5 +1,6 @@
 #include "skin/controls/combo_boxes.h"
 
+#include "skin/controls/control_skin.h"
 #include "skin/core/canvas.h"
 #include "skin/core/child_windows.h"
 #include "skin/core/engine.h"
@@ -19,7 +20,6 @@
 #include <velkaro/gfx/shapes.h>
 #include <velkaro/gfx/string_format.h>
 
-#include <string>
 #include <vector>
 
 namespace velkaro::skin {
@@ -40,43 +40,14 @@ constexpr LONG kDropButtonBit = 2;
 
 bool isClass(HWND window, const char* name) { return gfx::className(window) == name; }
 
-// The entry behind a combo box's properties, or null when they lead
-// nowhere (the message then goes on untouched).
 ComboEntry* entryOf(HWND combo, int* slotOut, int* positionOut)
 {
-    int slot = propInt(combo, kPropOwnerSlot);
-    int position = propInt(combo, kPropListId);
-    if (!isValidSlot(slot))
-        return nullptr;
-    SkinList<ComboEntry>& list = skinAt(slot).comboControls;
-    if (!list.contains(position) || list.at(position).hwnd != combo)
-        return nullptr;
-    *slotOut = slot;
-    *positionOut = position;
-    return &list.at(position);
+    return controlEntryOf(combo, &WindowSkin::comboControls, slotOut, positionOut);
 }
 
 LRESULT passOn(HWND combo, UINT msg, WPARAM wp, LPARAM lp)
 {
-    WNDPROC previous = propProc(combo, kPropPrevProc);
-    if (!previous || previous == &comboProc)
-        return DefWindowProcA(combo, msg, wp, lp);
-    return CallWindowProcA(previous, combo, msg, wp, lp);
-}
-
-bool listsCombo(int slot, HWND combo)
-{
-    bool found = false;
-    skinAt(slot).comboControls.forEach([&](int, ComboEntry& e) { found = found || e.hwnd == combo; });
-    return found;
-}
-
-std::string windowText(HWND window)
-{
-    int length = GetWindowTextLengthA(window);
-    std::vector<char> text(size_t(length) + 1, '\0');
-    GetWindowTextA(window, text.data(), length + 1);
-    return text.data();
+    return passToPrevious(&comboProc, combo, msg, wp, lp);
 }
 
 // A child's rectangle in the combo box's window coordinates.
@@ -150,15 +121,6 @@ void drawText(gfx::Graphics& g, HWND combo, int W, int H)
                  gfx::layoutRect(2, float(H - 12) / 2, float(W - 17), float(H - 4)), defaultFormat);
 }
 
-void trackLeave(HWND combo)
-{
-    TRACKMOUSEEVENT tme{};
-    tme.cbSize = sizeof tme;
-    tme.dwFlags = TME_LEAVE;
-    tme.hwndTrack = combo;
-    TrackMouseEvent(&tme);
-}
-
 } // namespace
 
 void attachComboBoxes(int slot, HWND parent)
@@ -168,14 +130,10 @@ void attachComboBoxes(int slot, HWND parent)
     for (HWND combo = FindWindowExA(parent, nullptr, "ComboBox", nullptr); combo;
          combo = FindWindowExA(parent, combo, "ComboBox", nullptr)) {
         // A combo box subclassed twice would pass its messages to itself.
-        if (listsCombo(slot, combo))
-            continue;
         SkinList<ComboEntry>& list = skinAt(slot).comboControls;
-        int position;
-        if (list.count() >= 1 && list.at(1).hwnd == nullptr)
-            position = 1;
-        else
-            position = list.append(ComboEntry{});
+        if (listedPosition(list, combo))
+            continue;
+        int position = takeEntryPosition(list);
 
         LRESULT selected = SendMessageA(combo, CB_GETCURSEL, 0, 0);
         if (selected >= 0) {
@@ -189,11 +147,7 @@ void attachComboBoxes(int slot, HWND parent)
 
         ComboEntry& entry = list.at(position);
         entry.hwnd = combo;
-        entry.prevProc =
-            reinterpret_cast<WNDPROC>(SetWindowLongA(combo, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&comboProc)));
-        setPropInt(combo, kPropListId, position);
-        setPropInt(combo, kPropOwnerSlot, slot);
-        setPropProc(combo, kPropPrevProc, entry.prevProc);
+        entry.prevProc = subclassControl(combo, slot, position, &comboProc);
     }
 }
 
@@ -249,7 +203,7 @@ LRESULT CALLBACK comboProc(HWND combo, UINT msg, WPARAM wp, LPARAM lp)
 
     switch (msg) {
     case WM_MOUSEMOVE: {
-        trackLeave(combo);
+        requestMouseLeave(combo);
         WindowSkin& skin = skinAt(slot);
         skin.hotIndex = position;
         // The hover look is drawn when the mouse enters, not on every move.

@@ -1,4 +1,5 @@
 #include "skin/controls/containers.h"
+#include "skin/controls/control_skin.h"
 
 #include "skin/controls/push_buttons.h"
 #include "skin/core/properties.h"
@@ -19,10 +20,7 @@ constexpr int kTreeItemExpanded = -406;
 
 LRESULT passOn(HWND window, UINT msg, WPARAM wp, LPARAM lp)
 {
-    WNDPROC previous = propProc(window, kPropPrevProc);
-    if (!previous || previous == &containerProc)
-        return DefWindowProcA(window, msg, wp, lp);
-    return CallWindowProcA(previous, window, msg, wp, lp);
+    return passToPrevious(&containerProc, window, msg, wp, lp);
 }
 
 // Structures that arrive by pointer are copied before they are read; a

@@ -1,6 +1,8 @@
 #include "skin/controls/push_buttons.h"
 
 #include "skin/controls/check_boxes.h"
+#include "skin/controls/control_skin.h"
+#include "skin/controls/paint_steps.h"
 #include "skin/core/canvas.h"
 #include "skin/core/engine.h"
 #include "skin/core/properties.h"
@@ -17,8 +19,6 @@
 #include <velkaro/gfx/shapes.h>
 #include <velkaro/gfx/string_format.h>
 
-#include <string>
-#include <vector>
 
 namespace velkaro::skin {
 
@@ -37,36 +37,14 @@ constexpr LONG kOwnerDrawBits = BS_OWNERDRAW;  // 11: every bit set means owner-
 
 bool hasAllBits(LONG value, LONG bits) { return (value & bits) == bits; }
 
-std::string windowText(HWND window)
-{
-    int length = GetWindowTextLengthA(window);
-    std::vector<char> text(size_t(length) + 1, '\0');
-    GetWindowTextA(window, text.data(), length + 1);
-    return text.data();
-}
-
-// The entry of a skinned button, or null when its properties no longer lead
-// to one (the message is then passed on untouched).
 ButtonEntry* entryOf(HWND window, int* slotOut = nullptr)
 {
-    int slot = propInt(window, kPropOwnerSlot);
-    int position = propInt(window, kPropListId);
-    if (!isValidSlot(slot))
-        return nullptr;
-    SkinList<ButtonEntry>& buttons = skinAt(slot).buttons;
-    if (!buttons.contains(position) || buttons.at(position).hwnd != window)
-        return nullptr;
-    if (slotOut)
-        *slotOut = slot;
-    return &buttons.at(position);
+    return controlEntryOf(window, &WindowSkin::buttons, slotOut);
 }
 
 LRESULT passOn(HWND window, UINT msg, WPARAM wp, LPARAM lp)
 {
-    WNDPROC previous = propProc(window, kPropPrevProc);
-    if (!previous || previous == &buttonProc)
-        return DefWindowProcA(window, msg, wp, lp);
-    return CallWindowProcA(previous, window, msg, wp, lp);
+    return passToPrevious(&buttonProc, window, msg, wp, lp);
 }
 
 // Check boxes and radio buttons repaint themselves once their own
@@ -89,12 +67,7 @@ LRESULT passOnThenPaintCheck(HWND window, const ButtonEntry& entry, UINT msg, WP
 
 void onMouseMove(HWND window, int slot)
 {
-    TRACKMOUSEEVENT tme{};
-    tme.cbSize = sizeof tme;
-    tme.dwFlags = TME_LEAVE;
-    tme.hwndTrack = window;
-    TrackMouseEvent(&tme);
-
+    requestMouseLeave(window);
     WindowSkin& skin = skinAt(slot);
     skin.hotIndex = propInt(window, kPropListId);
     // The hover look is drawn once when the mouse enters, not on every move.
@@ -107,19 +80,11 @@ void onMouseMove(HWND window, int slot)
     }
 }
 
+// A vertical or slanted gradient between two points over the path.
 void fillGradient(gfx::Graphics& g, const gfx::GraphicsPath& path, float x1, float y1, float x2, float y2,
                   Gdiplus::ARGB from, Gdiplus::ARGB to)
 {
-    gfx::LinearGradientBrush brush;
-    brush.create(Gdiplus::PointF(x1, y1), Gdiplus::PointF(x2, y2), from, to);
-    g.fillPath(brush, path);
-}
-
-void strokePath(gfx::Graphics& g, const gfx::GraphicsPath& path, Gdiplus::ARGB colour)
-{
-    gfx::Pen pen;
-    pen.create(colour, 1.0f);
-    g.drawPath(pen, path);
+    paint::fillGradient(g, path, Gdiplus::PointF(x1, y1), Gdiplus::PointF(x2, y2), from, to);
 }
 
 void drawButtonText(gfx::Graphics& g, HWND window, const ButtonEntry& entry, int W, int H)
@@ -149,11 +114,7 @@ int findButtonEntry(int slot, HWND window)
 {
     if (!isValidSlot(slot) || !window)
         return 0;
-    SkinList<ButtonEntry>& buttons = skinAt(slot).buttons;
-    for (int i = 1; i <= buttons.count(); ++i)
-        if (buttons.at(i).hwnd == window)
-            return i;
-    return 0;
+    return listedPosition(skinAt(slot).buttons, window);
 }
 
 void attachPushButtons(int slot, HWND parent)
@@ -167,21 +128,13 @@ void attachPushButtons(int slot, HWND parent)
             continue;
 
         SkinList<ButtonEntry>& buttons = skinAt(slot).buttons;
-        int position;
-        if (buttons.count() == 1 && buttons.at(1).hwnd == nullptr)
-            position = 1;
-        else
-            position = buttons.append(ButtonEntry{});
+        int position = takeEntryPosition(buttons);
         ButtonEntry& entry = buttons.at(position);
         entry.hwnd = child;
         entry.kind = kButtonKindPush;
         entry.text = windowText(child);
 
-        setPropInt(child, kPropListId, position);
-        setPropInt(child, kPropOwnerSlot, slot);
-        entry.prevProc =
-            reinterpret_cast<WNDPROC>(SetWindowLongA(child, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&buttonProc)));
-        setPropProc(child, kPropPrevProc, entry.prevProc);
+        entry.prevProc = subclassControl(child, slot, position, &buttonProc);
         // From now on the button asks its parent to draw it.
         SetWindowLongA(child, GWL_STYLE, style | kOwnerDrawBits);
 
@@ -313,9 +266,7 @@ void paintPushButton(HWND window, HDC dc, int state, const RECT& rect)
         P.create();
         gfx::addRoundRect(P, l, t, float(W - 1), float(H - 1), kCorner);
 
-        gfx::SolidBrush base;
-        base.create(toArgb(kWhite, 120));
-        g.fillPath(base, P);
+        paint::fillSolid(g, P, toArgb(kWhite, 120));
 
         if (state & kStateDisabled) {
             gfx::SolidBrush face;
@@ -328,7 +279,7 @@ void paintPushButton(HWND window, HDC dc, int state, const RECT& rect)
                          toArgb(kWhite, 50));
             sheen.setPresetBlend({toArgb(kWhite, 50), toArgb(kBlack, 10), toArgb(kWhite, 50)}, {0.0f, 0.6f, 1.0f});
             g.fillPath(sheen, P);
-            strokePath(g, P, toArgb(kBlack, 80));
+            paint::strokePath(g, P, toArgb(kBlack, 80));
         } else {
             fillGradient(g, P, l, t, l, t + float(H - 1), toArgb(kWhite, 0), toArgb(0x808080, 60));
 
@@ -340,15 +291,15 @@ void paintPushButton(HWND window, HDC dc, int state, const RECT& rect)
             if (state & kStateHot) {
                 fillGradient(g, P, l, t, l, t + float(H - 1), toArgb(accent, 60), toArgb(kWhite, 80));
                 fillGradient(g, P, l, t, l, t + float(H - 1), toArgb(kWhite, 100), toArgb(accent, 30));
-                strokePath(g, P, toArgb(kBlack, 150));
-                strokePath(g, P, toArgb(accent, 100));
+                paint::strokePath(g, P, toArgb(kBlack, 150));
+                paint::strokePath(g, P, toArgb(accent, 100));
             } else if (state & kStateFocus) {
                 g.setClipPath(P, Gdiplus::CombineModeReplace);
                 gfx::strokeGlow(g, P, 3, kFocusGlow, 120);
                 g.resetClip();
-                strokePath(g, P, toArgb(kBlack, 80));
+                paint::strokePath(g, P, toArgb(kBlack, 80));
             } else {
-                strokePath(g, P, toArgb(kBlack, 120));
+                paint::strokePath(g, P, toArgb(kBlack, 120));
             }
 
             if (state & kStateSelected) {

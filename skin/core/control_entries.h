@@ -5,6 +5,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <string>
 
@@ -26,7 +27,22 @@ struct ButtonEntry : ControlEntryBase {
     int fontStyle = 0;
 };
 
+// Where a scroll-bar overlay's parts lie in the overlay's own coordinates, as
+// its last paint laid them out: first arrow (up or left), second arrow (down
+// or right), thumb. Empty until the first paint.
+struct ScrollPartRects {
+    RECT firstArrow{};
+    RECT secondArrow{};
+    RECT thumb{};
+};
+
 struct EditEntry : ControlEntryBase {
+    int focused = 0;
+    int buttonDown = 0;     // between WM_LBUTTONDOWN and WM_LBUTTONUP
+    HWND vOverlay = nullptr;  // scroll-bar overlays; 0 when the edit had no such bar at attach
+    HWND hOverlay = nullptr;
+    ScrollPartRects vPartRects;
+    ScrollPartRects hPartRects;
 };
 
 struct ComboEntry : ControlEntryBase {
@@ -34,18 +50,47 @@ struct ComboEntry : ControlEntryBase {
 };
 
 struct TrackBarEntry : ControlEntryBase {
+    int vertical = 0;        // TBS_VERT
+    int tickPlacement = 0;   // 0 top/left, 1 bottom/right, 2 both, 3 none
+    int hovered = 0;         // the mouse is over it: the thumb is drawn large
+    int selectionRange = 0;  // TBS_ENABLESELRANGE
 };
 
 struct ProgressBarEntry : ControlEntryBase {
+    int vertical = 0;  // PBS_VERTICAL
 };
 
+// List boxes, list views, tree views, IP-address and date-time pickers and
+// the list of a simple combo box.
 struct ListControlEntry : ControlEntryBase {
+    int focused = 0;
+    int hovered = 0;        // from the first mouse move until WM_MOUSELEAVE
+    HWND vOverlay = nullptr;  // 0 for the classes that get no overlays
+    HWND hOverlay = nullptr;
+    ScrollPartRects vPartRects;
+    ScrollPartRects hPartRects;
+    int hoverTracked = 0;   // WM_MOUSEHOVER seen; no new tracking until the leave
 };
 
 struct UpDownEntry : ControlEntryBase {
+    int hover = 0;         // drawn in its hover look
+    int hotPart = 0;       // half under the mouse at the last move: 0 first, 1 second
+    int buttonDown = 0;    // between WM_LBUTTONDOWN and WM_LBUTTONUP
+    int horizontal = 0;    // UDS_HORZ at attach
+    LPARAM lastMousePos = 0;  // lParam of the last mouse move, button-down or button-up
 };
 
 struct HeaderEntry : ControlEntryBase {
+    int hover = 0;         // the mouse is over the header and a column is drawn hot
+    int hotItem = 0;       // 1-based column under the mouse, 0 none
+    int drawnHotItem = 0;  // the column last painted hot, 0 none
+    int buttonStyle = 0;   // HDS_BUTTONS at attach
+    int pressedItem = 0;   // column pressed with the left button, 0 none
+    int buttonDown = 0;    // between WM_LBUTTONDOWN and WM_LBUTTONUP
+    std::string fontName;
+    int fontStyle = 0;     // GDI+ style bits
+    int fontSize = 0;
+    HIMAGELIST imageList = nullptr;  // the header's, never the skin's: its owner destroys it
 };
 
 // prevProc is the toolbar's own procedure (also in Kj_hProc).

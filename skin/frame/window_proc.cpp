@@ -62,6 +62,18 @@ void renumber(List& list, const char* property, int slot)
     });
 }
 
+// The scroll-bar overlays of edit and list entries carry their owner's slot
+// as well; an overlay that has gone is 0 in its entry.
+template <class List>
+void renumberOverlays(List& list, int slot)
+{
+    list.forEach([&](int, auto& entry) {
+        for (HWND overlay : {entry.vOverlay, entry.hOverlay})
+            if (overlay)
+                setPropInt(overlay, kPropOwnerSlot, slot);
+    });
+}
+
 void onPaint(HWND hwnd, int slot)
 {
     PAINTSTRUCT ps;
@@ -189,8 +201,10 @@ void detachWindow(HWND window)
     registry.forEach([](int n, WindowSkin& skin) {
         setPropInt(skin.hwnd, kPropListId, n);
         renumber(skin.listControls, kPropOwnerSlot, n);
+        renumberOverlays(skin.listControls, n);
         renumber(skin.buttons, kPropOwnerSlot, n);
         renumber(skin.editControls, kPropOwnerSlot, n);
+        renumberOverlays(skin.editControls, n);
         renumber(skin.comboControls, kPropOwnerSlot, n);
         renumber(skin.headers, kPropOwnerSlot, n);
         renumber(skin.upDowns, kPropOwnerSlot, n);

@@ -106,6 +106,16 @@ bool isDeviceName(const std::string& name, const char* device)
     return strcasecmp(name.c_str(), device) == 0;
 }
 
+// The names Windows runs as programs.
+bool isProgramName(const std::string& host)
+{
+    std::string name = baseNameOf(host);
+    if (name.size() <= 4)
+        return false;
+    const char* ext = name.c_str() + name.size() - 4;
+    return strcasecmp(ext, ".exe") == 0 || strcasecmp(ext, ".com") == 0;
+}
+
 // Reads or writes everything asked, stopping only at end of file or error.
 template <class Io>
 ssize_t transferAll(Io io, size_t total)
@@ -263,7 +273,10 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
         flags &= ~O_TRUNC;
     if (dwFlagsAndAttributes & FILE_FLAG_WRITE_THROUGH)
         flags |= O_DSYNC;
-    const mode_t mode = (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    // On Windows a program file runs because of its name; here it needs the
+    // execute bits, so a new .exe or .com file gets them (the umask still applies).
+    const mode_t writable = isProgramName(host) ? 0777 : 0666;
+    const mode_t mode = (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? (writable & 0555) : writable;
 
     int fd;
     do

@@ -196,11 +196,19 @@ LRESULT defNcHitTest(Window* w, POINT screen)
     return HTBORDER;
 }
 
-void defNcPaint(Window* w, HRGN)
+// rgn: 0 or 1 for the whole frame, else the part to paint in screen
+// coordinates. A value that names no region leaves nothing to paint, so a
+// skin that has drawn the frame itself can still let the default handling
+// run without it drawing over the skin.
+void defNcPaint(Window* w, HRGN rgn)
 {
     HWND hwnd = w->hwnd;
     NcLayout l = ncLayout(w);
-    HDC dc = GetWindowDC(hwnd);
+    bool whole = reinterpret_cast<uintptr_t>(rgn) <= 1;
+    RECT box;
+    if (!whole && GetRgnBox(rgn, &box) == ERROR)
+        return;
+    HDC dc = whole ? GetWindowDC(hwnd) : GetDCEx(hwnd, rgn, DCX_WINDOW | DCX_INTERSECTRGN);
     if (!dc)
         return;
     RECT client = l.client;

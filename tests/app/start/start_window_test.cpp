@@ -121,6 +121,17 @@ TEST_F(StartWindowTest, LoadButtonLeavesOnlyTheEditor)
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(IsWindowVisible(editor));
     EXPECT_FALSE(vt::quitReceived());
+    // The editor's record moved up to the slot the start window left.
+    ASSERT_EQ(skin::skinRegistry().count(), 1);
+    EXPECT_EQ(skin::skinAt(1).hwnd, editor);
+    int visible = 0;
+    EnumWindows(
+        [](HWND w, LPARAM count) {
+            *reinterpret_cast<int*>(count) += IsWindowVisible(w) ? 1 : 0;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&visible));
+    EXPECT_EQ(visible, 1);
     char text[32];
     GetWindowTextA(GetDlgItem(editor, app::kStyleListId), text, sizeof text);
     EXPECT_STREQ(text, "请选择！");

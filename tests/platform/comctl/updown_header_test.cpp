@@ -224,6 +224,33 @@ TEST_F(HeaderTest, ItemsAndRects)
     ImageList_Destroy(il);
 }
 
+TEST_F(HeaderTest, InsertedItemsAppearAtTheirIndexUnlessGivenAnOrder)
+{
+    HWND h = header(0, {100, 50});
+    auto insert = [&](int index, int width, int order) {
+        HDITEMA it{};
+        it.mask = HDI_WIDTH | (order >= 0 ? HDI_ORDER : 0);
+        it.cxy = width;
+        it.iOrder = order;
+        return SendMessageA(h, HDM_INSERTITEMA, WPARAM(index), reinterpret_cast<LPARAM>(&it));
+    };
+    EXPECT_EQ(insert(0, 30, -1), 0);  // leftmost: Col 0 and Col 1 move right
+    EXPECT_EQ(itemRect(h, 0).left, 0);
+    EXPECT_EQ(itemRect(h, 1).left, 30);
+    EXPECT_EQ(itemRect(h, 2).left, 130);
+    EXPECT_EQ(insert(99, 20, -1), 3);  // past the end: appended
+    EXPECT_EQ(itemRect(h, 3).left, 180);
+    EXPECT_EQ(insert(1, 10, 0), 1);  // its own order wins over its index
+    EXPECT_EQ(itemRect(h, 1).left, 0);
+    EXPECT_EQ(itemRect(h, 0).left, 10);
+    int order[5] = {};
+    EXPECT_TRUE(SendMessageA(h, HDM_GETORDERARRAY, 5, reinterpret_cast<LPARAM>(order)));
+    EXPECT_EQ(order[0], 1);
+    EXPECT_EQ(order[1], 0);
+    EXPECT_EQ(order[4], 4);
+    DestroyWindow(h);
+}
+
 TEST_F(HeaderTest, LayoutAndHitTest)
 {
     HWND h = header(0, {100, 50});

@@ -257,6 +257,53 @@ TEST_F(EditTest, MultiLineLines)
     EXPECT_EQ(si.nMax, int(SendMessageA(e, EM_GETLINECOUNT, 0, 0)) - 1);
 }
 
+TEST_F(EditTest, MultiLineHorizontalBarFollowsTheWidestLine)
+{
+    HWND e = edit(ES_MULTILINE | WS_VSCROLL | WS_HSCROLL);
+    SCROLLINFO si{sizeof si, SIF_ALL};
+    // Nothing to scroll yet: the bar stays, disabled.
+    SCROLLBARINFO sbi{};
+    sbi.cbSize = sizeof sbi;
+    ASSERT_TRUE(GetScrollBarInfo(e, OBJID_HSCROLL, &sbi));
+    EXPECT_EQ(sbi.rgstate[0] & STATE_SYSTEM_UNAVAILABLE, DWORD(STATE_SYSTEM_UNAVAILABLE));
+
+    SetWindowTextA(e, "short\r\na much longer line that runs well past the right edge of the box\r\nend");
+    ASSERT_TRUE(GetScrollInfo(e, SB_HORZ, &si));
+    RECT client;
+    GetClientRect(e, &client);
+    int page = int(si.nPage);
+    EXPECT_GT(page, client.right / 2);
+    EXPECT_LE(page, int(client.right));
+    EXPECT_GT(si.nMax, page);
+    EXPECT_EQ(si.nPos, 0);
+
+    SendMessageA(e, WM_HSCROLL, SB_LINERIGHT, 0);
+    ASSERT_TRUE(GetScrollInfo(e, SB_HORZ, &si));
+    int line = si.nPos;
+    EXPECT_GT(line, 0);
+    SendMessageA(e, WM_HSCROLL, SB_PAGERIGHT, 0);
+    ASSERT_TRUE(GetScrollInfo(e, SB_HORZ, &si));
+    EXPECT_EQ(si.nPos, std::min(line + page, si.nMax - page + 1));
+    SendMessageA(e, WM_HSCROLL, SB_RIGHT, 0);
+    ASSERT_TRUE(GetScrollInfo(e, SB_HORZ, &si));
+    EXPECT_EQ(si.nPos, si.nMax - page + 1);
+    SendMessageA(e, WM_HSCROLL, SB_PAGERIGHT, 0);  // held at the end
+    ASSERT_TRUE(GetScrollInfo(e, SB_HORZ, &si));
+    EXPECT_EQ(si.nPos, si.nMax - page + 1);
+    SendMessageA(e, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 7), 0);
+    ASSERT_TRUE(GetScrollInfo(e, SB_HORZ, &si));
+    EXPECT_EQ(si.nPos, 7);
+    SendMessageA(e, WM_HSCROLL, SB_LEFT, 0);
+    ASSERT_TRUE(GetScrollInfo(e, SB_HORZ, &si));
+    EXPECT_EQ(si.nPos, 0);
+
+    // The caret going to the end of the long line brings the bar along.
+    SendMessageA(e, EM_SETSEL, 60, 60);
+    SendMessageA(e, EM_SCROLLCARET, 0, 0);
+    ASSERT_TRUE(GetScrollInfo(e, SB_HORZ, &si));
+    EXPECT_GT(si.nPos, 0);
+}
+
 TEST_F(EditTest, ModifyMarginsRectAndFocusNotifications)
 {
     HWND e = edit();

@@ -74,6 +74,44 @@ TEST_F(UserTest, ClipSiblingsKeepsTheFrontSiblingVisible)
     EXPECT_EQ(windowPixel(front, 40, 40), RGB(0, 0, 255));
 }
 
+// DefWindowProc's frame painting stays inside the region WM_NCPAINT names:
+// 1 is the whole frame, a region limits it, and a value that is no region
+// paints nothing.
+TEST_F(UserTest, DefaultFramePaintingKeepsToTheRegionItIsGiven)
+{
+    HWND parent = make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 120, nullptr, painter(RGB(255, 0, 0)));
+    HWND framed = make(WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 100, 80, parent, painter(RGB(0, 0, 255)));
+    velkaro::testing::pumpUntilIdle();
+    auto paintBorderGreen = [&] {
+        HDC dc = GetWindowDC(framed);
+        RECT all{0, 0, 100, 80};
+        HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+        FrameRect(dc, &all, green);
+        DeleteObject(green);
+        ReleaseDC(framed, dc);
+    };
+    COLORREF border = GetSysColor(COLOR_WINDOWFRAME);
+    ASSERT_NE(border, RGB(0, 255, 0));
+
+    paintBorderGreen();
+    DefWindowProcA(framed, WM_NCPAINT, WPARAM(-1), 0);
+    EXPECT_EQ(windowPixel(framed, 0, 40), RGB(0, 255, 0));
+
+    // A region in screen coordinates covering only the left edge.
+    RECT wr;
+    GetWindowRect(framed, &wr);
+    HRGN left = CreateRectRgn(wr.left, wr.top, wr.left + 1, wr.bottom);
+    DefWindowProcA(framed, WM_NCPAINT, reinterpret_cast<WPARAM>(left), 0);
+    EXPECT_EQ(windowPixel(framed, 0, 40), border);
+    EXPECT_EQ(windowPixel(framed, 99, 40), RGB(0, 255, 0));
+    RECT box;
+    EXPECT_NE(GetRgnBox(left, &box), ERROR);  // still the caller's
+    DeleteObject(left);
+
+    DefWindowProcA(framed, WM_NCPAINT, 1, 0);
+    EXPECT_EQ(windowPixel(framed, 99, 40), border);
+}
+
 TEST_F(UserTest, UpdateRegionsAccumulateIntoOnePaint)
 {
     int paints = 0;

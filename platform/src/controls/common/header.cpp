@@ -256,7 +256,9 @@ private:
         for (int& o : m_order)
             if (o >= index)
                 ++o;
-        int at = count() - 1;
+        // Without an order of its own, an item is shown at its index: a
+        // column inserted at 0 becomes the leftmost one.
+        int at = index;
         if ((src->mask & HDI_ORDER) && src->iOrder >= 0 && src->iOrder < count())
             at = src->iOrder;
         m_order.insert(m_order.begin() + at, index);

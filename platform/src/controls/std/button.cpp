@@ -226,6 +226,17 @@ void repaint(HWND hwnd, UINT action = ODA_DRAWENTIRE)
     ReleaseDC(hwnd, dc);
 }
 
+// A focus change: an owner-drawn button is asked at once to draw its focus;
+// any other button draws itself again through WM_PAINT, so a subclass that
+// paints the button itself keeps its own look.
+void repaintFocus(HWND hwnd)
+{
+    if ((GetWindowLongA(hwnd, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW)
+        repaint(hwnd, ODA_FOCUS);
+    else
+        InvalidateRect(hwnd, nullptr, FALSE);
+}
+
 void setPushed(HWND hwnd, ButtonState* s, bool on)
 {
     if (s->pushed == on)
@@ -351,7 +362,7 @@ LRESULT CALLBACK buttonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     case WM_SETFOCUS:
         s->focused = true;
-        repaint(hwnd, ODA_FOCUS);
+        repaintFocus(hwnd);
         if (GetWindowLongA(hwnd, GWL_STYLE) & BS_NOTIFY)
             notifyParent(hwnd, BN_SETFOCUS);
         return 0;
@@ -363,7 +374,7 @@ LRESULT CALLBACK buttonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
                 ReleaseCapture();
             s->pushed = false;
         }
-        repaint(hwnd, ODA_FOCUS);
+        repaintFocus(hwnd);
         if (IsWindow(hwnd) && (GetWindowLongA(hwnd, GWL_STYLE) & BS_NOTIFY))
             notifyParent(hwnd, BN_KILLFOCUS);
         return 0;

@@ -225,15 +225,39 @@ int visibleLines(HWND hwnd, EditState* s)
     return std::max(1, int((fr.bottom - fr.top) / m.height));
 }
 
+// The horizontal range of a multi-line edit: pixels of its widest line, plus
+// one for the caret standing after the last character.
+int widestLine(HWND hwnd, EditState* s)
+{
+    Measure m(s->font);
+    int widest = 0;
+    for (const Line& l : linesOf(hwnd, s->text))
+        widest = std::max(widest, widthOf(m.dc, s, s->text.substr(l.start, l.end - l.start)));
+    return widest + 1;
+}
+
+int formatWidth(HWND hwnd, EditState* s)
+{
+    RECT fr = formatRect(hwnd, s);
+    return std::max(0, int(fr.right - fr.left));
+}
+
 void updateScrollBars(HWND hwnd, EditState* s)
 {
     DWORD st = styleOf(hwnd);
-    if (!(st & WS_VSCROLL) || !multiLine(hwnd))
+    if (!multiLine(hwnd))
         return;
-    auto lines = linesOf(hwnd, s->text);
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, int(lines.size()) - 1,
-                  UINT(visibleLines(hwnd, s)), int(s->firstLine), 0};
-    SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+    if (st & WS_VSCROLL) {
+        auto lines = linesOf(hwnd, s->text);
+        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, int(lines.size()) - 1,
+                      UINT(visibleLines(hwnd, s)), int(s->firstLine), 0};
+        SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+    }
+    if (st & WS_HSCROLL) {
+        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, widestLine(hwnd, s),
+                      UINT(formatWidth(hwnd, s)), s->xOffset, 0};
+        SetScrollInfo(hwnd, SB_HORZ, &si, TRUE);
+    }
 }
 
 void placeCaret(HWND hwnd, EditState* s)
@@ -712,6 +736,39 @@ LRESULT scrollMessage(HWND hwnd, EditState* s, WPARAM code)
     return LRESULT(DWORD(lines) | (DWORD(TRUE) << 16));
 }
 
+// WM_HSCROLL of a multi-line edit: lines are one character cell, pages one
+// format-rectangle width, within the widest line.
+void scrollColumns(HWND hwnd, EditState* s, WPARAM code)
+{
+    if (!multiLine(hwnd))
+        return;
+    Measure m(s->font);
+    SIZE cell{};
+    GetTextExtentPoint32A(m.dc, "x", 1, &cell);
+    int line = std::max<int>(1, cell.cx);
+    int page = std::max(1, formatWidth(hwnd, s));
+    int last = std::max(0, widestLine(hwnd, s) - page + 1);
+    long long x = s->xOffset;
+    switch (LOWORD(code)) {
+    case SB_LINELEFT: x -= line; break;
+    case SB_LINERIGHT: x += line; break;
+    case SB_PAGELEFT: x -= page; break;
+    case SB_PAGERIGHT: x += page; break;
+    case SB_LEFT: x = 0; break;
+    case SB_RIGHT: x = last; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: x = HIWORD(code); break;
+    default: return;
+    }
+    int next = int(std::clamp<long long>(x, 0, last));
+    if (next == s->xOffset)
+        return;
+    s->xOffset = next;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    updateScrollBars(hwnd, s);
+    placeCaret(hwnd, s);
+}
+
 LRESULT CALLBACK editProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
     EditState* s = stateOf<EditState>(hwnd);
@@ -868,6 +925,9 @@ LRESULT CALLBACK editProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_VSCROLL:
         scrollMessage(hwnd, s, wp);
         return 0;
+    case WM_HSCROLL:
+        scrollColumns(hwnd, s, wp);
+        return 0;
     case WM_MOUSEWHEEL:
         if (multiLine(hwnd))
             scrollLines(hwnd, s, -3 * (long long)GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA);
@@ -1010,6 +1070,7 @@ LRESULT CALLBACK editProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
             if (dx) {
                 s->xOffset = int(std::clamp<long long>(s->xOffset + dx, 0, 1000000));
                 InvalidateRect(hwnd, nullptr, TRUE);
+                updateScrollBars(hwnd, s);
             }
         }
         scrollLines(hwnd, s, (long long)(int)lp);
