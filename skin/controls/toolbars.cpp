@@ -1,5 +1,6 @@
 #include "skin/controls/toolbars.h"
 
+#include "skin/controls/control_skin.h"
 #include "skin/controls/toolbar_painter.h"
 #include "skin/core/child_windows.h"
 #include "skin/core/discovery.h"
@@ -55,23 +56,13 @@ int findToolbarEntry(int slot, HWND toolbar)
 {
     if (!isValidSlot(slot) || !toolbar)
         return 0;
-    SkinList<ToolbarEntry>& toolbars = skinAt(slot).toolbars;
-    for (int k = 1; k <= toolbars.count(); ++k)
-        if (toolbars.at(k).hwnd == toolbar)
-            return k;
-    return 0;
+    return listedPosition(skinAt(slot).toolbars, toolbar);
 }
 
 ToolbarEntry* toolbarEntryOf(HWND toolbar)
 {
-    int slot = propInt(toolbar, kPropToolbarOwnerSlot);
-    int position = propInt(toolbar, kPropToolbarListId);
-    if (!isValidSlot(slot))
-        return nullptr;
-    SkinList<ToolbarEntry>& toolbars = skinAt(slot).toolbars;
-    if (!toolbars.contains(position) || toolbars.at(position).hwnd != toolbar)
-        return nullptr;
-    return &toolbars.at(position);
+    return controlEntryAt(&WindowSkin::toolbars, propInt(toolbar, kPropToolbarOwnerSlot),
+                          propInt(toolbar, kPropToolbarListId), toolbar);
 }
 
 void attachToolbars(int, HWND parent)
@@ -98,11 +89,7 @@ void attachToolbar(HWND toolbar)
         return;
 
     SkinList<ToolbarEntry>& toolbars = skinAt(slot).toolbars;
-    int position;
-    if (toolbars.count() == 1 && toolbars.at(1).hwnd == nullptr)
-        position = 1;
-    else
-        position = toolbars.append(ToolbarEntry{});
+    int position = takeEntryPosition(toolbars);
     ToolbarEntry& entry = toolbars.at(position);
 
     entry.needsRepaint = 1;
@@ -155,8 +142,7 @@ LRESULT CALLBACK toolbarProc(HWND toolbar, UINT msg, WPARAM wp, LPARAM lp)
         entry->needsRepaint = 1;
         if (entry->mouseTracked == 0) {
             entry->mouseTracked = 1;
-            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, toolbar, 0};
-            TrackMouseEvent(&track);
+            requestMouseLeave(toolbar);
         }
         break;
     case WM_LBUTTONDOWN:
