@@ -64,6 +64,8 @@ void hotRepaint(benchmark::State& state, const char* className, int type)
         skin.hotDrawnIndex = 0;
         skin.hotKind = -1;
         SendMessageA(control, WM_MOUSEMOVE, 0, centre);
+        // Skins that only mark their picture stale paint on the next WM_PAINT.
+        UpdateWindow(control);
     }
     SendMessageA(control, WM_MOUSELEAVE, 0, 0);
     vt::pumpUntilIdle();
@@ -133,5 +135,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    DestroyWindow(gallery());
+    vt::pumpUntilIdle();
+    vs::shutdownGdiplus();
+    vs::releaseSkinEngine();
     return 0;
 }

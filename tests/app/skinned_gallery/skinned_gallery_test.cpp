@@ -102,9 +102,19 @@ TEST_F(SkinnedGalleryTest, EveryControlFamilyIsSkinned)
         list.forEach([&](int, auto& e) { n += e.hwnd != nullptr; });
         return n;
     };
-    EXPECT_GE(live(skin.buttons), 3);
-    EXPECT_GE(live(skin.comboControls), 3);
-    EXPECT_GE(live(skin.containers), 0);
+    // The gallery's controls, the container toolbar's and the inner
+    // toolbar's: the owner-drawn button the program draws itself and the
+    // three-state box are not the skin's.
+    EXPECT_EQ(live(skin.buttons), 9);        // 5 push buttons, 2 check boxes, 2 radios
+    EXPECT_EQ(live(skin.editControls), 5);   // single-line, password, multi-line, buddy, container's
+    EXPECT_EQ(live(skin.comboControls), 4);  // the three styles and the container's
+    EXPECT_EQ(live(skin.trackBars), 1);
+    EXPECT_EQ(live(skin.progressBars), 3);   // across, upright, container's
+    EXPECT_GE(live(skin.listControls), 7);   // 2 list boxes, list view, tree view, IP address, 2 date-time
+    EXPECT_EQ(live(skin.upDowns), 2);
+    EXPECT_EQ(live(skin.headers), 2);        // on its own and the list view's
+    EXPECT_EQ(live(skin.toolbars), 3);       // top, container, inner
+    EXPECT_EQ(live(skin.containers), 2);     // the container and the toolbar inside it
     EXPECT_EQ(skin.showHelpButton, 1);
     EXPECT_EQ(skin.showMenuButton, 1);
     EXPECT_EQ(skin.resizable, 1);
@@ -112,6 +122,45 @@ TEST_F(SkinnedGalleryTest, EveryControlFamilyIsSkinned)
     expectRecordConsistent();
     std::string path = std::string(VK_TEST_OUTPUT_DIR) + "/skinned-gallery.png";
     EXPECT_TRUE(vt::saveWindowScreenshot(m_window, path.c_str()));
+}
+
+// Pictures for a person to look at: the gallery hot, focused and pressed.
+TEST_F(SkinnedGalleryTest, ScreenshotsOfTheLooks)
+{
+    auto centre = [](HWND c) {
+        RECT r;
+        GetWindowRect(c, &r);
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    };
+    auto shot = [&](const char* name) {
+        std::string path = std::string(VK_TEST_OUTPUT_DIR) + "/" + name;
+        EXPECT_TRUE(vt::saveWindowScreenshot(m_window, path.c_str()));
+    };
+    HWND edit = FindWindowExA(m_window, nullptr, "Edit", nullptr);
+    HWND check = nullptr;
+    for (HWND c = FindWindowExA(m_window, nullptr, "BUTTON", nullptr); c && !check;
+         c = FindWindowExA(m_window, c, "BUTTON", nullptr))
+        if ((GetWindowLongA(c, GWL_STYLE) & BS_TYPEMASK) == BS_AUTOCHECKBOX)
+            check = c;
+    HWND list = FindWindowExA(m_window, nullptr, WC_LISTVIEWA, nullptr);
+    HWND button = FindWindowExA(m_window, nullptr, "BUTTON", nullptr);
+    ASSERT_TRUE(edit && check && list && button);
+
+    SetFocus(edit);
+    POINT p = centre(check);
+    vt::mouseMove(p.x, p.y);
+    vt::pumpUntilIdle();
+    shot("skinned-gallery-hot-and-focused.png");
+
+    p = centre(button);
+    vt::mouseMove(p.x, p.y);
+    vt::mouseDown();
+    vt::pumpUntilIdle();
+    shot("skinned-gallery-pressed.png");
+    vt::mouseUp();
+    p = centre(list);
+    vt::mouseMove(p.x, p.y);
+    vt::pumpUntilIdle();
 }
 
 TEST_F(SkinnedGalleryTest, SoakOfScriptedInputLeavesEverythingAsItWas)
