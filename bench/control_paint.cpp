@@ -88,8 +88,31 @@ HOT_REPAINT(treeView, WC_TREEVIEWA, -1);
 HOT_REPAINT(ipAddress, WC_IPADDRESSA, -1);
 HOT_REPAINT(dateTime, DATETIMEPICK_CLASSA, -1);
 HOT_REPAINT(upDown, UPDOWN_CLASSA, -1);
-HOT_REPAINT(header, WC_HEADERA, -1);
-HOT_REPAINT(toolbar, TOOLBARCLASSNAMEA, -1);
+
+// Headers and toolbars keep the hot item themselves and repaint when it
+// changes: the mouse moves between two items, one hot repaint a move.
+void hotBetweenItems(benchmark::State& state, const char* className, UINT rectMessage)
+{
+    HWND control = findControl(gallery(), className);
+    RECT a{}, b{};
+    SendMessageA(control, rectMessage, 0, reinterpret_cast<LPARAM>(&a));
+    SendMessageA(control, rectMessage, 1, reinterpret_cast<LPARAM>(&b));
+    const LPARAM points[2] = {MAKELPARAM((a.left + a.right) / 2, (a.top + a.bottom) / 2),
+                              MAKELPARAM((b.left + b.right) / 2, (b.top + b.bottom) / 2)};
+    int next = 0;
+    for (auto _ : state) {
+        SendMessageA(control, WM_MOUSEMOVE, 0, points[next]);
+        UpdateWindow(control);
+        next ^= 1;
+    }
+    SendMessageA(control, WM_MOUSELEAVE, 0, 0);
+    vt::pumpUntilIdle();
+}
+
+void hot_header(benchmark::State& state) { hotBetweenItems(state, WC_HEADERA, HDM_GETITEMRECT); }
+BENCHMARK(hot_header)->Unit(benchmark::kMicrosecond);
+void hot_toolbar(benchmark::State& state) { hotBetweenItems(state, TOOLBARCLASSNAMEA, TB_GETITEMRECT); }
+BENCHMARK(hot_toolbar)->Unit(benchmark::kMicrosecond);
 
 // Progress bars have no hover look: one repaint is what changing the
 // position costs.
