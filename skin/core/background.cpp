@@ -30,7 +30,27 @@ void fillBand(gfx::Graphics& graphics, Gdiplus::PointF from, Gdiplus::PointF to,
     brush.release();
 }
 
+// The last picture prepared, with what came of it. Both program windows get
+// the same built-in picture: measuring and fading it again is most of the
+// time the second window takes to appear, and the result is the same.
+struct PreparedPicture {
+    Bytes source;
+    int fadeKind = -1;  // the layout's fade: 0 right, 1 left, 2 none
+    COLORREF colour = 0;
+    Bytes prepared;
+};
+
+PreparedPicture& lastPrepared()
+{
+    static PreparedPicture last;
+    return last;
+}
+
+int fadeKindOf(int layout) { return layout == 0 ? 0 : layout == 1 ? 1 : 2; }
+
 } // namespace
+
+void forgetPreparedBackground() { lastPrepared() = PreparedPicture{}; }
 
 COLORREF averageColor(const Bytes& picture, int sampleCount, std::optional<int> regionWidth,
                       std::optional<int> regionHeight, const std::string& fileName)
@@ -97,19 +117,28 @@ Bytes prepareBackground(const Bytes& picture, COLORREF fadeColor, std::optional<
 bool applyBackgroundPicture(int slot, const Bytes& picture)
 {
     WindowSkin& skin = skinAt(slot);
+    const int fadeKind = fadeKindOf(skin.backgroundLayout);
+    PreparedPicture& last = lastPrepared();
+    if (last.fadeKind == fadeKind && last.source == picture) {
+        skin.backgroundColor = last.colour;
+        skin.backgroundImage = last.prepared;
+        skin.decodedBackground.reset();
+        return true;
+    }
     // A picture that does not decode leaves the window's current one alone.
     COLORREF colour = averageColor(picture, 2000);
     if (!colour)
         return false;
     Bytes prepared;
-    if (skin.backgroundLayout == 0)
+    if (fadeKind == 0)
         prepared = prepareBackground(picture, colour);
-    else if (skin.backgroundLayout == 1)
+    else if (fadeKind == 1)
         prepared = prepareBackground(picture, colour, std::nullopt, 0);
     else
         prepared = picture;
     if (prepared.empty())
         return false;
+    last = PreparedPicture{picture, fadeKind, colour, prepared};
     skin.backgroundColor = colour;
     skin.backgroundImage = std::move(prepared);
     skin.decodedBackground.reset();

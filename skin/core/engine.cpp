@@ -1,5 +1,6 @@
 #include "skin/core/engine.h"
 
+#include "skin/core/background.h"
 #include "skin/core/registry.h"
 
 #include <velkaro/gfx/dc_cache.h>
@@ -55,6 +56,7 @@ void shutdownGdiplus(std::optional<ULONG_PTR> token)
 void releaseSkinEngine()
 {
     skinRegistry().clear();
+    forgetPreparedBackground();
     gfx::freeDcCache();
 }
 

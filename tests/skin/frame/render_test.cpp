@@ -88,6 +88,32 @@ TEST_F(RenderTest, SetBackgroundPictureNeedsAnAttachedWindowAndADecodablePicture
     EXPECT_EQ(skinOf(hwnd).backgroundLayout, 3);
 }
 
+// The second window given the same picture takes the first one's prepared
+// result; another picture, or a layout that fades the other side, is
+// prepared afresh.
+TEST_F(RenderTest, SamePictureIsPreparedOnceForEveryWindow)
+{
+    const vs::Bytes& picture = vs::skinImages().windowBackground;
+    HWND first = open();
+    HWND second = open();
+    ASSERT_EQ(vs::setBackgroundPicture(first, picture), 1);
+    ASSERT_EQ(vs::setBackgroundPicture(second, picture), 1);
+    vs::WindowSkin& a = skinOf(first);
+    vs::WindowSkin& b = skinOf(second);
+    EXPECT_EQ(a.backgroundImage, b.backgroundImage);
+    EXPECT_EQ(a.backgroundColor, b.backgroundColor);
+    EXPECT_EQ(b.backgroundImage, vs::prepareBackground(picture, a.backgroundColor));
+
+    ASSERT_EQ(vs::setBackgroundPicture(second, picture, 1), 1);
+    EXPECT_EQ(b.backgroundImage, vs::prepareBackground(picture, a.backgroundColor, std::nullopt, 0));
+    EXPECT_NE(b.backgroundImage, a.backgroundImage);
+
+    vs::Bytes other = makePicture(64, 48, [](int, int) { return 0xFF204080u; });
+    ASSERT_EQ(vs::setBackgroundPicture(first, other), 1);
+    EXPECT_EQ(a.backgroundColor, 0xFF804020u);
+    EXPECT_NE(a.backgroundImage, b.backgroundImage);
+}
+
 TEST_F(RenderTest, NoPictureRendersBlackInsideTheBorder)
 {
     HWND hwnd = open(300, 200);
