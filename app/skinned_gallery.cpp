@@ -70,18 +70,6 @@ void addContainerToolbar(HWND parent, int y)
     addChild(inner, "BUTTON", "深处", BS_PUSHBUTTON | WS_TABSTOP, 50, 4, 60, 26, kGalleryInnerToolbarId + 20);
 }
 
-void drawOwnerDrawnButton(const DRAWITEMSTRUCT& item)
-{
-    bool pressed = item.itemState & ODS_SELECTED;
-    HBRUSH brush = CreateSolidBrush(pressed ? RGB(60, 110, 190) : RGB(120, 170, 230));
-    FillRect(item.hDC, &item.rcItem, brush);
-    DeleteObject(brush);
-    RECT r = item.rcItem;
-    SetBkMode(item.hDC, TRANSPARENT);
-    SetTextColor(item.hDC, RGB(255, 255, 255));
-    DrawTextA(item.hDC, "自绘", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-}
-
 void onCreate(HWND window)
 {
     gallery::addGalleryControls(window, kCaptionSpace);
@@ -100,20 +88,15 @@ void onCreate(HWND window)
 
 LRESULT CALLBACK skinnedGalleryProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
+    // The skin paints its own owner-drawn push buttons; the gallery's own
+    // owner-drawn button is the program's to draw.
+    LRESULT result = 0;
+    if (gallery::handleGalleryMessage(hwnd, msg, wp, lp, result))
+        return result;
     switch (msg) {
     case WM_CREATE:
         onCreate(hwnd);
         return 0;
-    case WM_DRAWITEM: {
-        // The skin paints its own owner-drawn push buttons; this one is the
-        // program's.
-        auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
-        if (item && item->CtlID == UINT(gallery::kGalleryOwnerDrawId)) {
-            drawOwnerDrawnButton(*item);
-            return TRUE;
-        }
-        break;
-    }
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
@@ -125,20 +108,9 @@ LRESULT CALLBACK skinnedGalleryProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 
 HWND createSkinnedGallery()
 {
-    static bool registered = false;
-    if (!registered) {
-        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_DATE_CLASSES | ICC_INTERNET_CLASSES};
-        InitCommonControlsEx(&icc);
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof wc;
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = skinnedGalleryProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.lpszClassName = kSkinnedGalleryClass;
-        registered = RegisterClassExA(&wc) != 0;
-    }
+    static const bool registered = gallery::registerGalleryClass(kSkinnedGalleryClass, skinnedGalleryProc, CS_DBLCLKS);
+    if (!registered)
+        return nullptr;
     int x = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
     int y = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
     return CreateWindowExA(0, kSkinnedGalleryClass, "Velkaro 控件一览", WS_POPUP | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, x,

@@ -210,18 +210,13 @@ void addGalleryControls(HWND p, int top)
     g_top = 0;
 }
 
-namespace {
-
-LRESULT CALLBACK galleryProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+bool handleGalleryMessage(HWND hwnd, UINT msg, WPARAM, LPARAM lp, LRESULT& result)
 {
     switch (msg) {
-    case WM_CREATE:
-        addGalleryControls(hwnd);
-        return 0;
     case WM_DRAWITEM: {
         auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
         if (!item || item->CtlID != UINT(kOwnerDrawId))
-            break;
+            return false;
         bool pressed = item->itemState & ODS_SELECTED;
         HBRUSH brush = CreateSolidBrush(pressed ? RGB(60, 110, 190) : RGB(120, 170, 230));
         FillRect(item->hDC, &item->rcItem, brush);
@@ -232,15 +227,48 @@ LRESULT CALLBACK galleryProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         DrawTextA(item->hDC, "自绘", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         if (item->itemState & ODS_FOCUS)
             DrawFocusRect(item->hDC, &r);
-        return TRUE;
+        result = TRUE;
+        return true;
     }
     case WM_HSCROLL:
         if (reinterpret_cast<HWND>(lp) == GetDlgItem(hwnd, kTrackId)) {
             LRESULT pos = SendMessageA(reinterpret_cast<HWND>(lp), TBM_GETPOS, 0, 0);
             SendMessageA(GetDlgItem(hwnd, kProgressId), PBM_SETPOS, WPARAM(pos * 10), 0);
-            return 0;
+            result = 0;
+            return true;
         }
-        break;
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool registerGalleryClass(const char* className, WNDPROC proc, UINT style)
+{
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_DATE_CLASSES | ICC_INTERNET_CLASSES};
+    InitCommonControlsEx(&icc);
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = style;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = className;
+    return RegisterClassExA(&wc) != 0;
+}
+
+namespace {
+
+LRESULT CALLBACK galleryProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    LRESULT result = 0;
+    if (handleGalleryMessage(hwnd, msg, wp, lp, result))
+        return result;
+    switch (msg) {
+    case WM_CREATE:
+        addGalleryControls(hwnd);
+        return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
@@ -252,19 +280,9 @@ LRESULT CALLBACK galleryProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 
 HWND createControlsGallery()
 {
-    static bool registered = false;
-    if (!registered) {
-        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_DATE_CLASSES | ICC_INTERNET_CLASSES};
-        InitCommonControlsEx(&icc);
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = galleryProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.lpszClassName = kGalleryClass;
-        registered = RegisterClassExA(&wc) != 0;
-    }
+    static const bool registered = registerGalleryClass(kGalleryClass, galleryProc, 0);
+    if (!registered)
+        return nullptr;
     return CreateWindowExA(0, kGalleryClass, "Velkaro 控件一览", WS_OVERLAPPEDWINDOW,
                            CW_USEDEFAULT, CW_USEDEFAULT, 720, 470, nullptr, nullptr, GetModuleHandleA(nullptr),
                            nullptr);

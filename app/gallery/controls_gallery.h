@@ -20,4 +20,13 @@ void addGalleryControls(HWND parent, int top = 0);
 // draws itself.
 inline constexpr int kGalleryOwnerDrawId = 120;
 
+// What a window holding the gallery's controls answers itself: it draws the
+// owner-drawn button and lets the track bar move the progress bar. True,
+// with the message's result, when the message was one of those.
+bool handleGalleryMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+
+// Registers a gallery window class (common controls initialised, arrow
+// cursor, the face colour); false when it could not be registered.
+bool registerGalleryClass(const char* className, WNDPROC proc, UINT style);
+
 } // namespace velkaro::gallery
