@@ -40,23 +40,6 @@ LRESULT passOn(HWND edit, UINT msg, WPARAM wp, LPARAM lp)
     return passToPrevious(&editProc, edit, msg, wp, lp);
 }
 
-void repaintOverlay(HWND edit, ScrollOrientation o, int hotPart)
-{
-    EditEntry* entry = entryOf(edit);
-    if (!entry)
-        return;
-    HWND overlay = o == ScrollOrientation::Vertical ? entry->vOverlay : entry->hOverlay;
-    DWORD bar = o == ScrollOrientation::Vertical ? WS_VSCROLL : WS_HSCROLL;
-    if (overlay && (styleOf(edit) & bar))
-        paintScrollOverlay(edit, o, hotPart);
-}
-
-void repaintOverlays(HWND edit)
-{
-    repaintOverlay(edit, ScrollOrientation::Vertical, kScrollPartNone);
-    repaintOverlay(edit, ScrollOrientation::Horizontal, kScrollPartNone);
-}
-
 void drawRectangle(gfx::Graphics& g, COLORREF colour, int alpha, float x, float y, float w, float h)
 {
     gfx::Pen pen;
@@ -67,12 +50,7 @@ void drawRectangle(gfx::Graphics& g, COLORREF colour, int alpha, float x, float 
 
 void onMouseMove(HWND edit, int slot, int position)
 {
-    TRACKMOUSEEVENT tme{};
-    tme.cbSize = sizeof tme;
-    tme.dwFlags = TME_LEAVE;
-    tme.hwndTrack = edit;
-    TrackMouseEvent(&tme);
-
+    requestMouseLeave(edit);
     WindowSkin& skin = skinAt(slot);
     skin.hotIndex = position;
     HWND parent = GetParent(edit);
@@ -92,7 +70,7 @@ void onMouseMove(HWND edit, int slot, int position)
         // A selection drag in an edit without bars repaints it whole.
         if (!(styleOf(edit) & (WS_VSCROLL | WS_HSCROLL)))
             InvalidateRect(edit, nullptr, TRUE);
-        repaintOverlays(edit);
+        repaintBarOverlays(edit);
     }
 }
 
@@ -133,7 +111,7 @@ LRESULT handle(HWND edit, int slot, int position, UINT msg, WPARAM wp, LPARAM lp
     case WM_KEYDOWN:
     case WM_MOUSEWHEEL:
     case WM_NCLBUTTONDOWN:
-        repaintOverlays(edit);
+        repaintBarOverlays(edit);
         return passOn(edit, msg, wp, lp);
     case WM_LBUTTONDOWN:
         if (EditEntry* entry = entryOf(edit))
@@ -146,22 +124,22 @@ LRESULT handle(HWND edit, int slot, int position, UINT msg, WPARAM wp, LPARAM lp
     case WM_VSCROLL:
     case WM_HSCROLL: {
         LRESULT result = passOn(edit, msg, wp, lp);
-        repaintOverlay(edit, msg == WM_VSCROLL ? ScrollOrientation::Vertical : ScrollOrientation::Horizontal,
+        repaintBarOverlay(edit, msg == WM_VSCROLL ? ScrollOrientation::Vertical : ScrollOrientation::Horizontal,
                        kScrollPartNone);
         return result;
     }
     case WM_NCPAINT:
         paintEditFrame(edit);
         if (styleOf(edit) & (WS_VSCROLL | WS_HSCROLL))
-            repaintOverlays(edit);
+            repaintBarOverlays(edit);
         // The default handling runs with a region that names nothing, so it
         // draws no system frame over the skin's; the edit's own procedure
         // does not see the message.
         return DefWindowProcA(edit, WM_NCPAINT, static_cast<WPARAM>(-1), lp);
     case WM_NCMOUSEMOVE:
-        repaintOverlay(edit, ScrollOrientation::Vertical,
+        repaintBarOverlay(edit, ScrollOrientation::Vertical,
                        hitTestScrollOverlay(edit, ScrollOrientation::Vertical, lp));
-        repaintOverlay(edit, ScrollOrientation::Horizontal,
+        repaintBarOverlay(edit, ScrollOrientation::Horizontal,
                        hitTestScrollOverlay(edit, ScrollOrientation::Horizontal, lp));
         return passOn(edit, msg, wp, lp);
     default:
@@ -203,7 +181,7 @@ void attachEditControls(int slot, HWND parent)
             SkinList<EditEntry>& list = skinAt(slot).editControls;
             if (listedPosition(list, edit))
                 continue;
-            int position = list.count() == 1 && list.at(1).hwnd == nullptr ? 1 : list.append(EditEntry{});
+            int position = takeEntryPosition(list);
             list.at(position).hwnd = edit;
 
             DWORD style = styleOf(edit);

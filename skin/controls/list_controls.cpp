@@ -34,20 +34,6 @@ constexpr DWORD kComboListOwnerDraw = LBS_OWNERDRAWFIXED;
 
 DWORD styleOf(HWND window) { return DWORD(GetWindowLongA(window, GWL_STYLE)); }
 
-using TransparentBltProc = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int, UINT);
-
-// Resolved at run time from the system's image library, as on Windows.
-TransparentBltProc transparentBlt()
-{
-    static TransparentBltProc proc = [] {
-        HMODULE module = LoadLibraryA("msimg32.dll");
-        return module ? reinterpret_cast<TransparentBltProc>(
-                            reinterpret_cast<void*>(GetProcAddress(module, "TransparentBlt")))
-                      : nullptr;
-    }();
-    return proc;
-}
-
 // The entry the control's properties lead to, or null when they lead to no
 // entry of this control.
 ListControlEntry* entryOf(HWND control, int* slotOut = nullptr, int* positionOut = nullptr)
@@ -58,23 +44,6 @@ ListControlEntry* entryOf(HWND control, int* slotOut = nullptr, int* positionOut
 LRESULT passOn(HWND control, UINT msg, WPARAM wp, LPARAM lp)
 {
     return passToPrevious(&listProc, control, msg, wp, lp);
-}
-
-void repaintOverlay(HWND control, ScrollOrientation o, int hotPart = kScrollPartNone)
-{
-    ListControlEntry* entry = entryOf(control);
-    if (!entry)
-        return;
-    bool vertical = o == ScrollOrientation::Vertical;
-    HWND overlay = vertical ? entry->vOverlay : entry->hOverlay;
-    if (overlay && (styleOf(control) & (vertical ? WS_VSCROLL : WS_HSCROLL)))
-        paintScrollOverlay(control, o, hotPart);
-}
-
-void repaintOverlays(HWND control)
-{
-    repaintOverlay(control, ScrollOrientation::Vertical);
-    repaintOverlay(control, ScrollOrientation::Horizontal);
 }
 
 void paintFrameOf(HWND control)
@@ -104,7 +73,7 @@ void attachOne(int slot, HWND control, bool withOverlays)
     SkinList<ListControlEntry>& list = skinAt(slot).listControls;
     if (listedPosition(list, control))
         return;
-    int position = list.count() == 1 && list.at(1).hwnd == nullptr ? 1 : list.append(ListControlEntry{});
+    int position = takeEntryPosition(list);
     list.at(position).hwnd = control;
 
     HWND vertical = nullptr, horizontal = nullptr;
@@ -209,35 +178,35 @@ LRESULT handle(HWND control, int slot, int position, UINT msg, WPARAM wp, LPARAM
         DefWindowProcA(control, msg, wp, lp);
         paintFrameOf(control);
         if (styleOf(control) & (WS_VSCROLL | WS_HSCROLL))
-            repaintOverlays(control);
+            repaintBarOverlays(control);
         return 0;
     case WM_VSCROLL:
     case WM_HSCROLL: {
         LRESULT result = passOn(control, msg, wp, lp);
-        repaintOverlay(control, msg == WM_VSCROLL ? ScrollOrientation::Vertical : ScrollOrientation::Horizontal);
+        repaintBarOverlay(control, msg == WM_VSCROLL ? ScrollOrientation::Vertical : ScrollOrientation::Horizontal);
         return result;
     }
     case WM_MOUSEWHEEL: {
         LRESULT result = passOn(control, msg, wp, lp);
-        repaintOverlays(control);
+        repaintBarOverlays(control);
         return result;
     }
     case WM_KEYDOWN:
         if (wp >= VK_LEFT && wp <= VK_DOWN)
-            repaintOverlays(control);
+            repaintBarOverlays(control);
         return passOn(control, msg, wp, lp);
     case WM_NCLBUTTONDOWN:
         if (wp == HTVSCROLL)
-            repaintOverlay(control, ScrollOrientation::Vertical);
+            repaintBarOverlay(control, ScrollOrientation::Vertical);
         else if (wp == HTHSCROLL)
-            repaintOverlay(control, ScrollOrientation::Horizontal);
+            repaintBarOverlay(control, ScrollOrientation::Horizontal);
         return passOn(control, msg, wp, lp);
     case WM_NCMOUSEMOVE:
         if (wp == HTVSCROLL)
-            repaintOverlay(control, ScrollOrientation::Vertical,
+            repaintBarOverlay(control, ScrollOrientation::Vertical,
                            hitTestScrollOverlay(control, ScrollOrientation::Vertical, lp));
         else if (wp == HTHSCROLL)
-            repaintOverlay(control, ScrollOrientation::Horizontal,
+            repaintBarOverlay(control, ScrollOrientation::Horizontal,
                            hitTestScrollOverlay(control, ScrollOrientation::Horizontal, lp));
         return passOn(control, msg, wp, lp);
     default:
@@ -325,8 +294,7 @@ void paintListFrame(int slot, int position, std::optional<int> hovered, std::opt
     }
     HDC dc = GetWindowDC(control);
     ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
-    if (TransparentBltProc blt = transparentBlt())
-        blt(dc, 0, 0, w, h, canvas, 0, 0, w, h, kMagenta);
+    transparentBlit(dc, 0, 0, w, h, canvas, 0, 0, w, h, kMagenta);
     presentControlImageKeyed(control, canvas, kMagenta, false);
     ReleaseDC(control, dc);
     gfx::releaseCachedDc(canvas);

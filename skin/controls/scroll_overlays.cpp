@@ -383,6 +383,19 @@ void paintScrollOverlay(HWND control, ScrollOrientation orientation, int hotPart
     gfx::releaseCachedDc(canvas);
 }
 
+void repaintBarOverlay(HWND control, ScrollOrientation orientation, int hotPart)
+{
+    DWORD bar = orientation == ScrollOrientation::Vertical ? WS_VSCROLL : WS_HSCROLL;
+    if (styleOf(control) & bar)
+        paintScrollOverlay(control, orientation, hotPart);
+}
+
+void repaintBarOverlays(HWND control)
+{
+    repaintBarOverlay(control, ScrollOrientation::Vertical);
+    repaintBarOverlay(control, ScrollOrientation::Horizontal);
+}
+
 int hitTestScrollOverlay(HWND control, ScrollOrientation orientation, LPARAM lp)
 {
     HWND overlay = overlayOf(control, orientation);

@@ -53,6 +53,11 @@ HWND createScrollOverlay(HWND control, ScrollOrientation orientation, int visibl
 // Repaints the control's overlay with the given hot part; nothing when the
 // control has no such overlay.
 void paintScrollOverlay(HWND control, ScrollOrientation orientation, int hotPart);
+// paintScrollOverlay for a bar the control shows now; a bar it has turned
+// off keeps its overlay as it is.
+void repaintBarOverlay(HWND control, ScrollOrientation orientation, int hotPart = kScrollPartNone);
+// Both of the control's shown bars, without a hot part.
+void repaintBarOverlays(HWND control);
 // The hot part under the point of a non-client mouse message (screen
 // coordinates in lParam).
 int hitTestScrollOverlay(HWND control, ScrollOrientation orientation, LPARAM lp);

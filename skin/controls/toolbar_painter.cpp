@@ -53,19 +53,6 @@ constexpr INT kTextFlags = Gdiplus::StringFormatFlagsMeasureTrailingSpaces; // 0
 
 bool isDropDown(int style) { return style == kStyleDropDown || style == kStyleWholeDropDown; }
 
-using TransparentBltProc = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int, UINT);
-
-TransparentBltProc transparentBlt()
-{
-    static TransparentBltProc proc = [] {
-        HMODULE module = LoadLibraryA("msimg32.dll");
-        return module ? reinterpret_cast<TransparentBltProc>(
-                            reinterpret_cast<void*>(GetProcAddress(module, "TransparentBlt")))
-                      : nullptr;
-    }();
-    return proc;
-}
-
 // The icon's size, read from the bitmap it is made of; 0 x 0 without an icon.
 SIZE iconSize(HICON icon)
 {
@@ -393,8 +380,7 @@ void drawDisabledIcon(HDC dc, int x, int y, HICON icon, int state)
             SetPixel(memory, column, row, grey);
         }
     }
-    if (TransparentBltProc blt = transparentBlt())
-        blt(dc, x, y, size.cx, size.cy, memory, 0, 0, size.cx, size.cy, 0);
+    transparentBlit(dc, x, y, size.cx, size.cy, memory, 0, 0, size.cx, size.cy, 0);
     gfx::releaseCachedDc(memory);
 }
 
