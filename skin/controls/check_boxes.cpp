@@ -272,12 +272,13 @@ void paintRadioButton(HWND window, int state)
     presentCanvas(window, canvas, W, H);
 }
 
-Bytes skinnedCheckMark()
+namespace {
+
+Bytes recolouredCheckMark(COLORREF accent)
 {
     gfx::Bitmap mark;
     if (!mark.fromBytes(skinImages().checkMark))
         return {};
-    COLORREF accent = engineSettings().skinColor;
     int sB = int(accent / 65536);
     int sG = int(accent % 65536 / 256);
     int sR = int(accent % 256);
@@ -300,6 +301,22 @@ Bytes skinnedCheckMark()
         }
     }
     return mark.saveToBytes(gfx::kPngFormatText);
+}
+
+} // namespace
+
+Bytes skinnedCheckMark()
+{
+    // Every checked box paints the mark: it is made again only when the
+    // accent colour changes.
+    static COLORREF madeFor = CLR_INVALID;
+    static Bytes mark;
+    COLORREF accent = engineSettings().skinColor;
+    if (accent != madeFor || mark.empty()) {
+        mark = recolouredCheckMark(accent);
+        madeFor = accent;
+    }
+    return mark;
 }
 
 } // namespace velkaro::skin
