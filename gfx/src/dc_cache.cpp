@@ -11,8 +11,10 @@ namespace {
 
 std::unique_ptr<std::vector<CachedDc>>& cache()
 {
-    static std::unique_ptr<std::vector<CachedDc>> list;
-    return list;
+    // Never destroyed: the engine's exit routine frees the cache while other
+    // statics are being destroyed.
+    static auto* list = new std::unique_ptr<std::vector<CachedDc>>();
+    return *list;
 }
 
 std::vector<CachedDc>::iterator entryOf(std::vector<CachedDc>& list, HDC dc)

@@ -29,10 +29,10 @@ FlatApi loadFlatApi()
 
 FlatApi& flatApi()
 {
-    // The module stays loaded for the life of the process, as the engine's
-    // wrappers may run during static destruction.
-    static FlatApi api = loadFlatApi();
-    return api;
+    // The module stays loaded and the table is never destroyed, as the
+    // engine's wrappers may run from exit routines, during static destruction.
+    static FlatApi* api = new FlatApi(loadFlatApi());
+    return *api;
 }
 
 bool startGdiplus(ULONG_PTR* token)

@@ -9,7 +9,7 @@
 #include "skin/controls/paint_steps.h"
 #include "skin/controls/push_buttons.h"
 #include "skin/core/canvas.h"
-#include "skin/core/engine.h"
+#include "skin/core/engine_state.h"
 #include "skin/core/properties.h"
 #include "skin/core/registry.h"
 #include "skin/core/skin_images.h"
@@ -309,14 +309,13 @@ Bytes skinnedCheckMark()
 {
     // Every checked box paints the mark: it is made again only when the
     // accent colour changes.
-    static COLORREF madeFor = CLR_INVALID;
-    static Bytes mark;
+    CheckMarkCache& cache = engineState().checkMark;
     COLORREF accent = engineSettings().skinColor;
-    if (accent != madeFor || mark.empty()) {
-        mark = recolouredCheckMark(accent);
-        madeFor = accent;
+    if (accent != cache.madeFor || cache.mark.empty()) {
+        cache.mark = recolouredCheckMark(accent);
+        cache.madeFor = accent;
     }
-    return mark;
+    return cache.mark;
 }
 
 } // namespace velkaro::skin

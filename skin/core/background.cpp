@@ -1,6 +1,7 @@
 #include "skin/core/background.h"
 
 #include "skin/core/child_windows.h"
+#include "skin/core/engine_state.h"
 #include "skin/core/properties.h"
 #include "skin/core/registry.h"
 
@@ -30,27 +31,9 @@ void fillBand(gfx::Graphics& graphics, Gdiplus::PointF from, Gdiplus::PointF to,
     brush.release();
 }
 
-// The last picture prepared, with what came of it. Both program windows get
-// the same built-in picture: measuring and fading it again is most of the
-// time the second window takes to appear, and the result is the same.
-struct PreparedPicture {
-    Bytes source;
-    int fadeKind = -1;  // the layout's fade: 0 right, 1 left, 2 none
-    COLORREF colour = 0;
-    Bytes prepared;
-};
-
-PreparedPicture& lastPrepared()
-{
-    static PreparedPicture last;
-    return last;
-}
-
 int fadeKindOf(int layout) { return layout == 0 ? 0 : layout == 1 ? 1 : 2; }
 
 } // namespace
-
-void forgetPreparedBackground() { lastPrepared() = PreparedPicture{}; }
 
 COLORREF averageColor(const Bytes& picture, int sampleCount, std::optional<int> regionWidth,
                       std::optional<int> regionHeight, const std::string& fileName)
@@ -118,7 +101,9 @@ bool applyBackgroundPicture(int slot, const Bytes& picture)
 {
     WindowSkin& skin = skinAt(slot);
     const int fadeKind = fadeKindOf(skin.backgroundLayout);
-    PreparedPicture& last = lastPrepared();
+    // Both program windows get the same built-in picture: measuring and
+    // fading it again is most of the time the second window takes to appear.
+    PreparedBackground& last = engineState().lastBackground;
     if (last.fadeKind == fadeKind && last.source == picture) {
         skin.backgroundColor = last.colour;
         skin.backgroundImage = last.prepared;
@@ -138,7 +123,7 @@ bool applyBackgroundPicture(int slot, const Bytes& picture)
         prepared = picture;
     if (prepared.empty())
         return false;
-    last = PreparedPicture{picture, fadeKind, colour, prepared};
+    last = PreparedBackground{picture, fadeKind, colour, prepared};
     skin.backgroundColor = colour;
     skin.backgroundImage = std::move(prepared);
     skin.decodedBackground.reset();

@@ -33,7 +33,4 @@ int setBackgroundPicture(HWND window, const Bytes& picture, std::optional<int> l
 // nothing, when the picture does not decode.
 bool applyBackgroundPicture(int slot, const Bytes& picture);
 
-// Drops the remembered result of the last preparation (engine shutdown).
-void forgetPreparedBackground();
-
 } // namespace velkaro::skin

@@ -1,22 +1,23 @@
 #include "skin/core/engine.h"
 
-#include "skin/core/background.h"
-#include "skin/core/registry.h"
+#include "skin/core/engine_state.h"
 
 #include <velkaro/gfx/dc_cache.h>
 #include <velkaro/gfx/flat_api.h>
 
 namespace velkaro::skin {
 
-EngineSettings& engineSettings()
+EngineState& engineState()
 {
-    static EngineSettings settings;
-    return settings;
+    static EngineState* state = new EngineState;
+    return *state;
 }
+
+EngineSettings& engineSettings() { return engineState().settings; }
 
 void createGlobalLists()
 {
-    skinRegistry().clear();
+    engineState().registry.clear();
     gfx::createDcCache();
 }
 
@@ -55,8 +56,10 @@ void shutdownGdiplus(std::optional<ULONG_PTR> token)
 
 void releaseSkinEngine()
 {
-    skinRegistry().clear();
-    forgetPreparedBackground();
+    EngineState& state = engineState();
+    state.registry.clear();
+    state.lastBackground = PreparedBackground{};
+    state.checkMark = CheckMarkCache{};
     gfx::freeDcCache();
 }
 

@@ -1,11 +1,12 @@
 #include "skin/core/registry.h"
 
+#include "skin/core/engine_state.h"
+
 namespace velkaro::skin {
 
 SkinRegistry& skinRegistry()
 {
-    static SkinRegistry registry("SkinRegistry");
-    return registry;
+    return engineState().registry;
 }
 
 int findSkinSlot(HWND window)

@@ -19,8 +19,8 @@ inline uint32_t div255(uint32_t v) { return (v + 128 + ((v + 128) >> 8)) >> 8; }
 
 std::map<std::string, HICON>& sharedLoads()
 {
-    static std::map<std::string, HICON> m;
-    return m;
+    static auto* m = new std::map<std::string, HICON>;
+    return *m;
 }
 } // namespace
 

@@ -9,8 +9,9 @@ namespace vk::gdi {
 
 HandleTable<GdiObject>& gdiObjects()
 {
-    static HandleTable<GdiObject> table(HandleKind::Gdi);
-    return table;
+    // Lives to the end: a program may delete its objects from exit routines.
+    static auto* table = new HandleTable<GdiObject>(HandleKind::Gdi);
+    return *table;
 }
 
 namespace {

@@ -9,16 +9,17 @@ namespace {
 
 HandleTable<Object>& table()
 {
-    static HandleTable<Object> t(HandleKind::GdiPlus);
-    return t;
+    // Lives to the end: a program may dispose of its objects from exit routines.
+    static auto* t = new HandleTable<Object>(HandleKind::GdiPlus);
+    return *t;
 }
 
 } // namespace
 
 std::recursive_mutex& apiLock()
 {
-    static std::recursive_mutex m;
-    return m;
+    static auto* m = new std::recursive_mutex;
+    return *m;
 }
 
 size_t liveObjectCount()

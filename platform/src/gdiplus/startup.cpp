@@ -15,8 +15,8 @@ namespace {
 
 std::set<ULONG_PTR>& tokens()
 {
-    static std::set<ULONG_PTR> t;
-    return t;
+    static auto* t = new std::set<ULONG_PTR>;
+    return *t;
 }
 
 ULONG_PTR g_nextToken = 0x5000;

@@ -5,8 +5,9 @@ namespace vk {
 
 HandleTable<UserObject>& userObjects()
 {
-    static HandleTable<UserObject> table(HandleKind::UserObject);
-    return table;
+    // Lives to the end: a program may destroy its icons from exit routines.
+    static auto* table = new HandleTable<UserObject>(HandleKind::UserObject);
+    return *table;
 }
 
 } // namespace vk
