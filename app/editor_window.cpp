@@ -1,6 +1,7 @@
 #include "app/editor_window.h"
 
 #include "app/file_bytes.h"
+#include "app/file_problems.h"
 #include "app/form.h"
 #include "app/picture_area.h"
 #include "app/picture_dialogs.h"
@@ -8,6 +9,7 @@
 #include "app/window_snapshot.h"
 
 #include <velkaro/assets.h>
+#include <velkaro/gfx/flat_api.h>
 
 #include <mmsystem.h>
 
@@ -38,26 +40,6 @@ void showOverlay(HWND window, int index)
     assets::Blob overlay = assets::overlayImage(index);
     PictureArea area = pictureAreaOf(window);
     area.setObjectPicture(area.createObject(0, 0), {overlay.data, overlay.size});
-}
-
-// The system's sentence for a Win32 error, or nothing when it has none.
-std::string reasonFor(DWORD error)
-{
-    char text[512] = {};
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
-                             sizeof text, nullptr);
-    std::string reason(text, n);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' '))
-        reason.pop_back();
-    return reason;
-}
-
-void reportFileProblem(HWND window, const std::string& what, const std::string& path, const std::string& reason)
-{
-    std::string text = what + "\n" + path;
-    if (!reason.empty())
-        text += "\n\n" + reason;
-    MessageBoxA(window, text.c_str(), kMessageCaption, MB_OK | MB_ICONERROR);
 }
 
 LRESULT CALLBACK editorWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
@@ -124,12 +106,15 @@ void onChangePicture(HWND window)
         return;
     std::vector<unsigned char> bytes;
     if (!readWholeFile(*path, bytes)) {
-        reportFileProblem(window, "无法打开图片文件：", *path, reasonFor(GetLastError()));
+        DWORD error = GetLastError();
+        reportFileProblem(window, FileTask::Open, *path, fileErrorReason(error, *path, FileTask::Open));
         return;
     }
     // A file that is no picture leaves the current one in place.
-    if (!pictureAreaOf(window).setBackgroundPicture(bytes))
-        reportFileProblem(window, "无法打开图片文件：", *path, "这个文件不是可以读取的 JPEG、PNG 或 BMP 图片。");
+    if (!pictureAreaOf(window).setBackgroundPicture(bytes)) {
+        const char* reason = gfx::lastStatus() == Gdiplus::OutOfMemory ? kPictureTooLarge : kNotAPicture;
+        reportFileProblem(window, FileTask::Open, *path, reason);
+    }
 }
 
 void onSavePicture(HWND window)
@@ -140,11 +125,13 @@ void onSavePicture(HWND window)
     Snapshot shot = snapshotWindow(pictureAreaOf(window).window());
     std::vector<unsigned char> bytes = encodePicture(shot, formatForFileName(*path));
     if (bytes.empty()) {
-        reportFileProblem(window, "无法保存图片文件：", *path, "图片无法编码。");
+        reportFileProblem(window, FileTask::Save, *path, kCannotEncode);
         return;
     }
-    if (!writeFileReplacing(*path, bytes))
-        reportFileProblem(window, "无法保存图片文件：", *path, reasonFor(GetLastError()));
+    if (!writeFileReplacing(*path, bytes)) {
+        DWORD error = GetLastError();
+        reportFileProblem(window, FileTask::Save, *path, fileErrorReason(error, *path, FileTask::Save));
+    }
 }
 
 } // namespace velkaro::app

@@ -110,7 +110,8 @@ struct Dialog {
             SendMessageA(fl, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
         for (const std::string& f : files)
             SendMessageA(fi, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
-        SetDlgItemTextA(hwnd, kFolderLabel, kernel::toWindowsPath(folder.c_str()).c_str());
+        // The user browses the host's folders: they are shown by the host's names.
+        SetDlgItemTextA(hwnd, kFolderLabel, folder.c_str());
     }
 
     void enter(const std::string& host)
@@ -181,9 +182,8 @@ struct Dialog {
         if (leaf.find('.') == std::string::npos && !request->defaultExt.empty())
             path += "." + request->defaultExt;
         leaf = leafOf(path);
-        std::string shown = kernel::toWindowsPath(path.c_str());
         if (!isFolder(parentOf(path))) {
-            ask(shown + "\n找不到该路径。请检查路径是否正确。", MB_OK | MB_ICONWARNING);
+            ask(path + "\n找不到该路径。请检查路径是否正确。", MB_OK | MB_ICONWARNING);
             return;
         }
         bool exists = isFile(path);

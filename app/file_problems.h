@@ -1,0 +1,27 @@
+// Telling the user about a file the program could not read or write: in the
+// program's own language, with the file named as the user knows it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace velkaro::app {
+
+enum class FileTask { Open, Save };
+
+inline constexpr const char* kNotAPicture = "这个文件不是能打开的图片（JPEG、PNG 或 BMP）。";
+inline constexpr const char* kPictureTooLarge = "图片太大，无法打开。";
+inline constexpr const char* kCannotEncode = "图片无法编码。";
+
+// Why a file call on path failed, given its Win32 error: not found, no
+// permission, a folder, disk full, too large, or the error's number.
+std::string fileErrorReason(DWORD error, const std::string& path, FileTask task);
+
+// The text of the message: what failed, the file, and why.
+std::string fileProblemText(FileTask task, const std::string& path, const std::string& reason);
+
+// Shows fileProblemText in a message box owned by window.
+void reportFileProblem(HWND window, FileTask task, const std::string& path, const std::string& reason);
+
+} // namespace velkaro::app
