@@ -3,7 +3,7 @@
 # pointer and key events sent through the X server (XTest, by xdotool): the
 # load button, a style chosen with the mouse, the open dialog with a typed
 # file name, the save dialog with a typed name, and the caption's close
-# button. The saved picture must equal what a batch run makes of the same
+# button; then once more, closed with Alt+F4. The saved picture must equal what a batch run makes of the same
 # photo and style, and the program must end with status 0 and print nothing
 # on stderr. Run it on a desktop of its own: on_desktop.sh journey.sh ...
 # Usage: journey.sh VELKARO PHOTO
@@ -104,4 +104,23 @@ program=
   fail "the batch run of the same photo and style failed"
 differing=$(compare -metric AE saved.png batch.png null: 2>&1)
 [ "$differing" = 0 ] || fail "the saved picture differs from the batch run's in $differing pixels"
-echo "journey: saved a 160 x 248 PNG equal to the batch run's; status 0"
+
+# Closing from the desktop: Alt+F4 on the editor ends the program as well.
+VELKARO_BACKEND=x11 "$velkaro" >out.txt 2>err.txt &
+program=$!
+start=$(window '^Velkaro$' 253x127) || fail "the start window did not open again"
+click "$start" 76 86
+editor=$(window '^Velkaro$' 226x388) || fail "the editor did not open again"
+xdotool windowactivate --sync "$editor" 2>/dev/null
+xdotool key alt+F4
+for _ in $(seq 100); do
+  kill -0 "$program" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$program" 2>/dev/null && fail "Alt+F4 did not end the program"
+wait "$program"
+status=$?
+program=
+[ "$status" = 0 ] || fail "after Alt+F4 the program ended with status $status; stderr: $(cat err.txt)"
+[ -s err.txt ] && fail "after Alt+F4 the program printed on stderr: $(cat err.txt)"
+echo "journey: saved a 160 x 248 PNG equal to the batch run's; Alt+F4 ends the program; status 0 both times"
