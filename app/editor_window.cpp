@@ -104,14 +104,14 @@ void onChangePicture(HWND window)
     std::optional<std::string> path = askPictureToOpen(window);
     if (!path)
         return;
-    std::vector<unsigned char> bytes;
-    if (!readWholeFile(*path, bytes)) {
+    // A file that cannot be read is named with its reason before GDI+ sees it.
+    if (!canReadFile(*path)) {
         DWORD error = GetLastError();
         reportFileProblem(window, FileTask::Open, *path, fileErrorReason(error, *path, FileTask::Open));
         return;
     }
     // A file that is no picture leaves the current one in place.
-    if (!pictureAreaOf(window).setBackgroundPicture(bytes)) {
+    if (!pictureAreaOf(window).setBackgroundPictureFile(*path)) {
         const char* reason = gfx::lastStatus() == Gdiplus::OutOfMemory ? kPictureTooLarge : kNotAPicture;
         reportFileProblem(window, FileTask::Open, *path, reason);
     }

@@ -68,6 +68,13 @@ bool giveUp(const std::string& temporary)
 
 } // namespace
 
+bool canReadFile(const std::string& path)
+{
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file.valid();
+}
+
 bool readWholeFile(const std::string& path, std::vector<unsigned char>& bytes, size_t maxBytes)
 {
     bytes.clear();

@@ -16,6 +16,10 @@ inline constexpr size_t kMaxReadBytes = size_t(256) << 20;
 // cannot be opened or read, or is larger than maxBytes.
 bool readWholeFile(const std::string& path, std::vector<unsigned char>& bytes, size_t maxBytes = kMaxReadBytes);
 
+// Whether the file opens for reading. False (the Win32 error in
+// GetLastError) when it does not.
+bool canReadFile(const std::string& path);
+
 // Writes the bytes to a new file in the same folder and then moves it over
 // the name, so the name holds either its old content or all of the new one.
 // False (the Win32 error in GetLastError) on any failure, with the temporary

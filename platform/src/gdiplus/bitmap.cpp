@@ -62,6 +62,7 @@ std::unique_ptr<Bitmap> cloneBitmap(const Bitmap& src, gp::Status& status)
     bmp->rawFormat = src.rawFormat;
     bmp->dpiX = src.dpiX;
     bmp->dpiY = src.dpiY;
+    bmp->properties = src.properties;
     return bmp;
 }
 
@@ -155,7 +156,9 @@ GpStatus WINGDIPAPI Gdiplus::DllExports::GdipCloneImage(GpImage* image, GpImage*
     Bitmap* src = bitmapOf(image);
     if (!src || !cloneImage)
         return refuse(InvalidParameter);
-    Status st = Ok;
+    Status st = ensurePixels(*src);
+    if (st != Ok)
+        return refuse(st);
     auto copy = cloneBitmap(*src, st);
     if (!copy)
         return refuse(st);
@@ -176,7 +179,9 @@ GpStatus WINGDIPAPI Gdiplus::DllExports::GdipCloneBitmapAreaI(INT x, INT y, INT 
         return refuse(InvalidParameter);
     if (format == 0)
         format = src->format;
-    Status st = Ok;
+    Status st = ensurePixels(*src);
+    if (st != Ok)
+        return refuse(st);
     auto copy = newBitmap(width, height, format, st);
     if (!copy)
         return refuse(st);
@@ -313,6 +318,8 @@ GpStatus WINGDIPAPI Gdiplus::DllExports::GdipBitmapGetPixel(GpBitmap* bitmap, IN
         return refuse(InvalidParameter);
     if (b->lock.active)
         return refuse(WrongState);
+    if (Status st = ensurePixels(*b); st != Ok)
+        return refuse(st);
     *color = b->getArgb(x, y);
     return Ok;
 }
@@ -325,6 +332,8 @@ GpStatus WINGDIPAPI Gdiplus::DllExports::GdipBitmapSetPixel(GpBitmap* bitmap, IN
         return refuse(InvalidParameter);
     if (b->lock.active)
         return refuse(WrongState);
+    if (Status st = ensurePixels(*b); st != Ok)
+        return refuse(st);
     b->setArgb(x, y, color);
     ++b->version;
     return Ok;
@@ -346,6 +355,8 @@ GpStatus WINGDIPAPI Gdiplus::DllExports::GdipBitmapLockBits(GpBitmap* bitmap, GD
         return refuse(InvalidParameter);
     if (b->lock.active)
         return refuse(WrongState);
+    if (Status st = ensurePixels(*b); st != Ok)
+        return refuse(st);
     Bitmap::Lock& lk = b->lock;
     int bpp = bytesPerPixel(format);
     if (flags & ImageLockModeUserInputBuf) {

@@ -6,6 +6,7 @@
 #include "gdiplus/cairo_owner.h"
 #include "gdiplus/live_objects.h"
 
+#include <cassert>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -104,6 +105,16 @@ struct Region : Object {
 
 // --- Images ----------------------------------------------------------------
 
+// One piece of a picture's metadata as GDI+ hands it out: its value in the
+// machine's byte order.
+struct PropertyRecord {
+    PROPID id = 0;
+    WORD type = 0;
+    std::vector<uint8_t> value;
+};
+
+class DeferredPicture;
+
 struct Bitmap : Object {
     static constexpr Kind kKind = Kind::Image;
     Bitmap() : Object(kKind) {}
@@ -118,6 +129,10 @@ struct Bitmap : Object {
     GUID rawFormat = gp::ImageFormatMemoryBMP;
     float dpiX = 96.0f;
     float dpiY = 96.0f;
+    std::vector<PropertyRecord> properties;
+    // A picture whose pixels are decoded when first needed (see
+    // deferred_picture.h); while it is set, scan0 is null.
+    std::shared_ptr<DeferredPicture> deferred;
     // Bumped on every change made through GDI+, so drawing caches know when to refresh.
     uint64_t version = 1;
     // Premultiplied copy for drawing the bitmap elsewhere, valid for cacheVersion.
@@ -134,7 +149,11 @@ struct Bitmap : Object {
         int stride = 0;
     } lock;
 
-    uint8_t* row(int y) const { return scan0 + ptrdiff_t(y) * stride; }
+    uint8_t* row(int y) const
+    {
+        assert(scan0);
+        return scan0 + ptrdiff_t(y) * stride;
+    }
     uint8_t* at(int x, int y) const;
     uint32_t getArgb(int x, int y) const;
     void setArgb(int x, int y, uint32_t argb);
@@ -142,6 +161,10 @@ struct Bitmap : Object {
 
 // Largest picture we allocate: beyond it calls answer OutOfMemory before allocating.
 constexpr uint64_t kMaxPixels = 64ull * 1024 * 1024;
+
+// Gives a bitmap whose pixels are still in its file its full-size pixels;
+// every access to scan0 comes after it. Ok at once for other bitmaps.
+gp::Status ensurePixels(Bitmap& bitmap);
 
 // A new bitmap with its own zeroed memory; null with status set when refused.
 std::unique_ptr<Bitmap> newBitmap(int width, int height, gp::PixelFormat format, gp::Status& status);

@@ -35,7 +35,7 @@ TEST_F(BadInput, PictureCorpus)
         {"bad_bitcount.bmp", InvalidParameter},
         {"zero_bitcount.bmp", InvalidParameter},
         {"truncated_pixels.bmp", InvalidParameter},
-        {"rle8.bmp", NotImplemented},
+        {"rle8.bmp", Ok, 4, 2},
         {"palette_too_big.bmp", InvalidParameter},
         {"zero_width.bmp", InvalidParameter},
         {"header_cut.bmp", InvalidParameter},
