@@ -5,6 +5,7 @@
 // reading their bytes from memory or, a buffer at a time, from a file.
 #include "gdiplus/codecs.h"
 #include "gdiplus/deferred_picture.h"
+#include "gdiplus/jpeg_dc_decoder.h"
 #include "gdiplus/pixels.h"
 #include "gdiplus/tiff_directory.h"
 
@@ -194,13 +195,57 @@ constexpr uint64_t kDeferPixels = uint64_t(1) << 21;
 // shown only at a cost no photo needs.
 constexpr uint64_t kMaxPreviewPixels = kMaxPixels / 16;
 
+// The scan as the DC decoder takes it, when the picture has that layout.
+bool dcScanOf(const JpegReader& r, PictureSource& source, DcScan& scan)
+{
+    const jpeg_decompress_struct& c = r.cinfo;
+    bool ycc = c.jpeg_color_space == JCS_YCbCr && c.num_components == 3;
+    bool grey = c.jpeg_color_space == JCS_GRAYSCALE && c.num_components == 1;
+    if (r.cmyk || c.progressive_mode || c.arith_code || c.data_precision != 8 || c.comps_in_scan != c.num_components ||
+        !(ycc || grey))
+        return false;
+    scan.width = int(c.image_width);
+    scan.height = int(c.image_height);
+    scan.componentCount = c.num_components;
+    scan.restartInterval = int(c.restart_interval);
+    for (int i = 0; i < c.comps_in_scan; ++i) {
+        const jpeg_component_info* comp = c.cur_comp_info[i];
+        const JQUANT_TBL* quant = comp->quant_tbl_no >= 0 && comp->quant_tbl_no < NUM_QUANT_TBLS
+                                      ? c.quant_tbl_ptrs[comp->quant_tbl_no]
+                                      : nullptr;
+        const JHUFF_TBL* dc = comp->dc_tbl_no >= 0 && comp->dc_tbl_no < NUM_HUFF_TBLS ? c.dc_huff_tbl_ptrs[comp->dc_tbl_no]
+                                                                                       : nullptr;
+        const JHUFF_TBL* ac = comp->ac_tbl_no >= 0 && comp->ac_tbl_no < NUM_HUFF_TBLS ? c.ac_huff_tbl_ptrs[comp->ac_tbl_no]
+                                                                                       : nullptr;
+        if (!quant || !dc || !ac)
+            return false;
+        DcScanComponent& out = scan.components[size_t(i)];
+        out.frameIndex = comp->component_index;
+        // A lone component's blocks are its MCUs, whatever its factors say.
+        out.h = c.num_components == 1 ? 1 : comp->h_samp_factor;
+        out.v = c.num_components == 1 ? 1 : comp->v_samp_factor;
+        out.dcQuantizer = quant->quantval[0];
+        std::memcpy(out.dcTable.counts.data(), dc->bits, 17);
+        std::memcpy(out.dcTable.values.data(), dc->huffval, 256);
+        std::memcpy(out.acTable.counts.data(), ac->bits, 17);
+        std::memcpy(out.acTable.values.data(), ac->huffval, 256);
+    }
+    // The entropy-coded data starts where libjpeg stopped reading the headers.
+    if (const uint8_t* whole = source.contiguous())
+        scan.dataStart = uint64_t(c.src->next_input_byte - whole);
+    else
+        scan.dataStart = r.chunks.offset - c.src->bytes_in_buffer;
+    return dcScanSupported(scan);
+}
+
 struct Decoded {
     std::unique_ptr<Bitmap> bitmap;
     int fullWidth = 0, fullHeight = 0;
     std::vector<PropertyRecord> properties;
 };
 
-gp::Status decode(PictureSource& source, int denominator, bool keepMetadata, Decoded& out)
+// The DC decoder may take 1/8 decodes unless withLibjpegOnly.
+gp::Status decode(PictureSource& source, int denominator, bool keepMetadata, Decoded& out, bool withLibjpegOnly = false)
 {
     JpegReader r;
     std::memset(&r, 0, sizeof r);
@@ -225,6 +270,14 @@ gp::Status decode(PictureSource& source, int denominator, bool keepMetadata, Dec
         if (keepMetadata)
             readExif(r.cinfo, out.properties);
         int w = int(r.cinfo.output_width), h = int(r.cinfo.output_height);
+        DcScan scan;
+        std::unique_ptr<Bitmap> eighth;
+        if (denominator == 8 && !withLibjpegOnly && dcScanOf(r, source, scan) && decodeDcEighth(source, scan, eighth)) {
+            jpeg_destroy_decompress(&r.cinfo);
+            eighth->rawFormat = gp::ImageFormatJPEG;
+            out.bitmap = std::move(eighth);
+            return gp::Ok;
+        }
         bmp = newBitmap(w, h, PixelFormat24bppRGB, st);
         if (bmp && r.cmyk) {
             cmykRow.reset(new (std::nothrow) uint8_t[size_t(w) * 4]);
@@ -260,13 +313,22 @@ gp::Status decode(PictureSource& source, int denominator, bool keepMetadata, Dec
     return st;
 }
 
-gp::Status decodeScaled(PictureSource& source, int denominator, std::unique_ptr<Bitmap>& out)
+} // namespace
+
+gp::Status decodeJpegScaled(PictureSource& source, int denominator, std::unique_ptr<Bitmap>& out, bool withLibjpegOnly)
 {
     Decoded d;
-    gp::Status st = decode(source, denominator, false, d);
+    gp::Status st = decode(source, denominator, false, d, withLibjpegOnly);
     if (st == gp::Ok)
         out = std::move(d.bitmap);
     return st;
+}
+
+namespace {
+
+gp::Status decodeScaled(PictureSource& source, int denominator, std::unique_ptr<Bitmap>& out)
+{
+    return decodeJpegScaled(source, denominator, out, false);
 }
 
 struct JpegWriter {

@@ -39,6 +39,10 @@ gp::Status decodePicture(const uint8_t* data, size_t size, std::unique_ptr<Bitma
 // picture is decoded now and the source let go.
 gp::Status loadPicture(std::unique_ptr<PictureSource> source, std::unique_ptr<Bitmap>& out);
 gp::Status loadJpeg(std::unique_ptr<PictureSource> source, std::unique_ptr<Bitmap>& out);
+// A JPEG at 1/denominator (1, 2, 4 or 8) of its size; withLibjpegOnly keeps
+// the DC decoder out of a 1/8 decode (to compare the two).
+gp::Status decodeJpegScaled(PictureSource& source, int denominator, std::unique_ptr<Bitmap>& out,
+                            bool withLibjpegOnly = false);
 
 // A device-independent bitmap whose info header starts at data + infoAt,
 // its pixels at data + pixelsAt (0: right after the header's masks and

@@ -115,6 +115,23 @@ struct PropertyRecord {
 
 class DeferredPicture;
 
+// Pixel memory of bitmaps, counted so that a test can see what a picture
+// cost at most.
+struct PixelMemory {
+    void operator()(uint8_t* p) const;
+    size_t bytes = 0;
+};
+using PixelBuffer = std::unique_ptr<uint8_t[], PixelMemory>;
+// A zeroed buffer of that many bytes, or null.
+PixelBuffer allocatePixels(size_t bytes);
+struct PixelMemoryUse {
+    size_t live = 0;
+    size_t peak = 0;
+};
+PixelMemoryUse pixelMemoryUse();
+// Starts the peak again from what is live now.
+void resetPixelMemoryPeak();
+
 struct Bitmap : Object {
     static constexpr Kind kKind = Kind::Image;
     Bitmap() : Object(kKind) {}
@@ -124,7 +141,7 @@ struct Bitmap : Object {
     gp::PixelFormat format = PixelFormat32bppARGB;
     int stride = 0;
     uint8_t* scan0 = nullptr;
-    std::unique_ptr<uint8_t[]> owned;
+    PixelBuffer owned;
     bool userMemory = false;
     GUID rawFormat = gp::ImageFormatMemoryBMP;
     float dpiX = 96.0f;

@@ -50,6 +50,7 @@ public:
     FileSource(int fd, uint64_t size) : m_fd(fd), m_size(size) {}
     ~FileSource() override { ::close(m_fd); }
     uint64_t size() const override { return m_size; }
+    bool concurrentReads() const override { return true; } // pread keeps no position
     ptrdiff_t read(uint64_t offset, void* out, size_t count) override
     {
         if (offset >= m_size)

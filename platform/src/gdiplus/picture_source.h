@@ -23,6 +23,8 @@ public:
     virtual ptrdiff_t read(uint64_t offset, void* out, size_t count) = 0;
     // All bytes in one piece when they are in memory anyway, else null.
     virtual const uint8_t* contiguous() const { return nullptr; }
+    // Whether read may be called from two threads at once.
+    virtual bool concurrentReads() const { return contiguous() != nullptr; }
 };
 
 // Bytes that live elsewhere for as long as the source is used.
