@@ -165,6 +165,15 @@ bool jpegFinish(JpegReader* r)
     return true;
 }
 
+// What a failed decode tells the caller: working memory over the cap (which
+// libjpeg reports as wanting a backing store) is OutOfMemory, anything else
+// a picture that cannot be read.
+gp::Status failureStatus(const JpegReader& r)
+{
+    int code = r.err.mgr.msg_code;
+    return code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE ? gp::OutOfMemory : gp::InvalidParameter;
+}
+
 void cmykRowToBgr(const uint8_t* src, uint8_t* dst, int width, bool adobeInverted)
 {
     for (int x = 0; x < width; ++x, src += 4, dst += 3) {
@@ -287,13 +296,13 @@ gp::Status decode(PictureSource& source, int denominator, bool keepMetadata, Dec
             }
         }
         if (bmp && !jpegStart(&r)) {
-            // Working memory over the cap ends here too.
-            st = gp::OutOfMemory;
+            // A progressive picture is read whole here.
+            st = failureStatus(r);
             bmp.reset();
         }
         for (int y = 0; bmp && y < h; ++y) {
             if (!jpegReadRow(&r, r.cmyk ? cmykRow.get() : bmp->row(y))) {
-                st = gp::InvalidParameter;
+                st = failureStatus(r);
                 bmp.reset();
             } else if (r.cmyk) {
                 cmykRowToBgr(cmykRow.get(), bmp->row(y), w, r.adobeInverted);

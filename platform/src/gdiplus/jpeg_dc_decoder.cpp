@@ -618,6 +618,23 @@ void writePixels(const DcScan& scan, const Layout& layout, const std::vector<int
                 dst[0] = dst[1] = dst[2] = ys[x];
             continue;
         }
+        // JFIF's YCbCr to RGB in libjpeg's fixed point.
+        auto put = [](uint8_t* px, int Y, int Cb, int Cr) {
+            constexpr int kHalf = 1 << 15;
+            Cb -= 128;
+            Cr -= 128;
+            px[2] = clampSample(Y + ((91881 * Cr + kHalf) >> 16));
+            px[1] = clampSample(Y + ((-22554 * Cb - 46802 * Cr + kHalf) >> 16));
+            px[0] = clampSample(Y + ((116130 * Cb + kHalf) >> 16));
+        };
+        if (lumaH == 1 && lumaV == 1) {
+            // Chroma as fine as luma: one sample each.
+            const uint8_t* cbs = &cb[size_t(y) * size_t(layout.mcusAcross)];
+            const uint8_t* crs = &cr[size_t(y) * size_t(layout.mcusAcross)];
+            for (int x = 0; x < bmp.width; ++x, dst += 3)
+                put(dst, ys[x], cbs[x], crs[x]);
+            continue;
+        }
         Tap ty = tapFor(y, lumaV, layout.mcusDown);
         const size_t nearRow = size_t(ty.near) * size_t(layout.mcusAcross);
         const size_t farRow = size_t(ty.far) * size_t(layout.mcusAcross);
@@ -628,13 +645,7 @@ void writePixels(const DcScan& scan, const Layout& layout, const std::vector<int
                 int farRowSum = 3 * p[farRow + size_t(tx.near)] + p[farRow + size_t(tx.far)];
                 return (3 * nearRowSum + farRowSum + 8) >> 4;
             };
-            int Y = ys[x];
-            int Cb = blend(cb) - 128, Cr = blend(cr) - 128;
-            // JFIF's YCbCr to RGB in libjpeg's fixed point.
-            constexpr int kHalf = 1 << 15;
-            dst[2] = clampSample(Y + ((91881 * Cr + kHalf) >> 16));
-            dst[1] = clampSample(Y + ((-22554 * Cb - 46802 * Cr + kHalf) >> 16));
-            dst[0] = clampSample(Y + ((116130 * Cb + kHalf) >> 16));
+            put(dst, ys[x], blend(cb), blend(cr));
         }
     }
 }

@@ -1,5 +1,7 @@
 # Writes the broken pictures of the corpus from the good ones.
-import struct, zlib
+import os, struct, zlib
+
+work = os.environ.get('WORK', '.')
 
 def chunk(kind, data, crc=None):
     c = zlib.crc32(kind + data) & 0xffffffff if crc is None else crc
@@ -21,6 +23,8 @@ open('bad_idat.png', 'wb').write(sig + chunk(b'IHDR', ihdr) + chunk(b'IDAT', b'\
 jpg = open('baseline.jpg', 'rb').read()
 open('truncated.jpg', 'wb').write(jpg[:len(jpg) // 2])
 open('header_only.jpg', 'wb').write(jpg[:20])
+progressive = open('progressive.jpg', 'rb').read()
+open('truncated_progressive.jpg', 'wb').write(progressive[:len(progressive) * 2 // 3])
 # Claim 60000 x 60000 in the frame header.
 i = jpg.find(b'\xff\xc0')
 big = bytearray(jpg)
@@ -52,9 +56,53 @@ open('palette_too_big.bmp', 'wb').write(bmp(4, 2, 8, colors=1000, pixels=b'\x00'
 open('zero_width.bmp', 'wb').write(bmp(0, 2, 24, pixels=row24 * 2))
 open('header_cut.bmp', 'wb').write(bmp(4, 2, 24, pixels=row24 * 2)[:30])
 
+# --- PNG row filters ---------------------------------------------------------
+def png_chunks(png):
+    pos = 8
+    while pos < len(png):
+        length = struct.unpack('>I', png[pos:pos + 4])[0]
+        yield png[pos + 4:pos + 8], png[pos + 8:pos + 8 + length]
+        pos += 12 + length
+
+def paeth(a, b, c):
+    p = a + b - c
+    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+    return a if pa <= pb and pa <= pc else b if pb <= pc else c
+
+def filtered(raw, width, height, bpp, kind):
+    stride = width * bpp
+    out = b''
+    for y in range(height):
+        row = raw[y * stride:(y + 1) * stride]
+        prev = raw[(y - 1) * stride:y * stride] if y else bytes(stride)
+        line = bytearray((kind,))
+        for i in range(stride):
+            a = row[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            pred = [0, a, b, (a + b) // 2, paeth(a, b, c)][kind]
+            line.append((row[i] - pred) & 0xff)
+        out += bytes(line)
+    return out
+
+raw_png = os.path.join(work, 'rgba_raw.png')
+if os.path.exists(raw_png):
+    data = open(raw_png, 'rb').read()
+    ihdr = next(body for kind, body in png_chunks(data) if kind == b'IHDR')
+    width, height = struct.unpack('>II', ihdr[:8])
+    rows = zlib.decompress(b''.join(body for kind, body in png_chunks(data) if kind == b'IDAT'))
+    stride = width * 4
+    assert all(rows[y * (stride + 1)] == 0 for y in range(height))
+    raw = b''.join(rows[y * (stride + 1) + 1:(y + 1) * (stride + 1)] for y in range(height))
+    for kind in range(5):
+        body = zlib.compress(filtered(raw, width, height, 4, kind), 9)
+        idats = chunk(b'IDAT', body)
+        if kind == 4:
+            # The Paeth-filtered one with its data in IDATs of 100 bytes.
+            idats = b''.join(chunk(b'IDAT', body[k:k + 100]) for k in range(0, len(body), 100))
+        open('rgba_filter_%d.png' % kind, 'wb').write(sig + chunk(b'IHDR', ihdr) + idats + chunk(b'IEND', b''))
+
 # --- Exif in JPEG -----------------------------------------------------------
-import os
-work = os.environ.get('WORK', '.')
 
 def ifd_entry(tag, kind, count, value):
     return struct.pack('<HHI', tag, kind, count) + value

@@ -4,6 +4,8 @@
 # are committed next to it. Needs ImageMagick, python3 and jpegtran
 # (libjpeg-turbo-progs).
 set -e
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 convert -size 24x16 gradient:red-blue -interlace JPEG -quality 85 progressive.jpg
 convert -size 24x16 gradient:red-blue -colorspace CMYK -quality 90 cmyk.jpg
 convert -size 24x16 gradient:green-yellow -quality 90 baseline.jpg
@@ -15,13 +17,22 @@ convert -size 32x24 radial-gradient:yellow-navy -swirl 120 -type Palette -colors
 convert im_palette256.bmp im_palette256.png
 
 # The quadrant picture, upright: red, green / blue, yellow; 24 x 36.
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 convert \( -size 12x18 xc:'#ff0000' xc:'#00c000' +append \) \
         \( -size 12x18 xc:'#0000ff' xc:'#ffff00' +append \) -append "$work/quad.png"
 # Grey levels 51, 102 / 153, 204 in the same places.
 convert \( -size 12x18 xc:'#333333' xc:'#666666' +append \) \
         \( -size 12x18 xc:'#999999' xc:'#cccccc' +append \) -append -colorspace Gray "$work/grey.png"
+
+# PNGs with row filters chosen per row, with and without alpha, beside BMPs
+# of the same pixels (make_broken.py writes one for each filter alone, and
+# one in many IDATs).
+convert -seed 3 -size 48x48 plasma: \( -size 48x48 gradient:white-gray20 \) -alpha off \
+        -compose CopyOpacity -composite png32:"$work/rgba.png"
+convert "$work/rgba.png" BMP:rgba_reference.bmp
+convert "$work/rgba.png" png32:rgba_adaptive.png
+convert "$work/rgba.png" -define png:compression-filter=1 png32:"$work/rgba_raw.png"
+convert "$work/rgba.png" -alpha off BMP3:rgb_reference.bmp
+convert "$work/rgba.png" -alpha off png24:rgb_adaptive.png
 
 convert "$work/quad.png" quad.gif
 convert "$work/quad.png" -interlace GIF quad_interlaced.gif

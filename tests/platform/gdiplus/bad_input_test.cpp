@@ -26,6 +26,7 @@ TEST_F(BadInput, PictureCorpus)
         {"bad_idat.png", InvalidParameter},
         {"huge.png", OutOfMemory},
         {"truncated.jpg", InvalidParameter},
+        {"truncated_progressive.jpg", InvalidParameter},
         {"header_only.jpg", InvalidParameter},
         {"huge.jpg", OutOfMemory},
         {"corrupt_frame.jpg", InvalidParameter},

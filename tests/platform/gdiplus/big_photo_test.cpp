@@ -225,6 +225,20 @@ TEST_F(BigPhoto, ThumbnailsAreDrawnFromTheSmallCopy)
     EXPECT_TRUE(near(c, photoPixel(1200, 900), 40));
     GdipDisposeImage(thumb);
     EXPECT_EQ(InvalidParameter, GdipGetImageThumbnail(img, 0, 10, &thumb, nullptr, nullptr));
+
+    // Turned a quarter clockwise, the small copy turns too: red grows along
+    // the stored x, now downwards; green along the stored y, now leftwards.
+    ASSERT_EQ(Ok, GdipImageRotateFlip(img, Rotate90FlipNone));
+    ASSERT_EQ(Ok, GdipGetImageThumbnail(img, 90, 120, &thumb, nullptr, nullptr));
+    EXPECT_EQ(8, previewScale(img));
+    auto channelAt = [&](int x, int y, int shift) {
+        ARGB px = 0;
+        GdipBitmapGetPixel(static_cast<GpBitmap*>(thumb), x, y, &px);
+        return channel(px, shift);
+    };
+    EXPECT_LT(channelAt(45, 5, 16) + 100, channelAt(45, 114, 16));
+    EXPECT_GT(channelAt(5, 60, 8), channelAt(84, 60, 8) + 100);
+    GdipDisposeImage(thumb);
     GdipDisposeImage(img);
 }
 

@@ -302,6 +302,35 @@ TEST_F(PictureFormats, PaletteBmpFromImageMagickMatchesItsPng)
     GdipDisposeImage(png);
 }
 
+TEST_F(PictureFormats, PngRowFiltersAndSplitDataGiveTheSamePixels)
+{
+    // Each filter alone (Paeth's data in 63 IDATs), filters chosen per row,
+    // and a PNG without alpha, against BMPs of the same pixels.
+    const struct {
+        const char* png;
+        const char* reference;
+    } cases[] = {
+        {"rgba_filter_0.png", "rgba_reference.bmp"}, {"rgba_filter_1.png", "rgba_reference.bmp"},
+        {"rgba_filter_2.png", "rgba_reference.bmp"}, {"rgba_filter_3.png", "rgba_reference.bmp"},
+        {"rgba_filter_4.png", "rgba_reference.bmp"}, {"rgba_adaptive.png", "rgba_reference.bmp"},
+        {"rgb_adaptive.png", "rgb_reference.bmp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.png);
+        GpBitmap* png = fromCorpus(c.png);
+        ASSERT_EQ(Ok, m_status);
+        GpBitmap* reference = fromCorpus(c.reference);
+        ASSERT_EQ(Ok, m_status);
+        int differing = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x)
+                differing += at(png, x, y) != at(reference, x, y);
+        EXPECT_EQ(0, differing);
+        GdipDisposeImage(png);
+        GdipDisposeImage(reference);
+    }
+}
+
 TEST_F(PictureFormats, GifTiffWebpAndIconsHoldTheQuadrants)
 {
     const ARGB clear = 0;
