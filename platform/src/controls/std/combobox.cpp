@@ -229,7 +229,23 @@ void stepSelection(HWND hwnd, ComboState* s, int delta, bool toEnd)
     if (s->dropped)
         return; // the list shows it; the choice comes when the list closes
     textFromSelection(hwnd, s);
+    if (kindOf(hwnd) == CBS_SIMPLE) {
+        notify(hwnd, CBN_SELENDOK);
+        if (!IsWindow(hwnd))
+            return;
+    }
     notify(hwnd, CBN_SELCHANGE);
+}
+
+// F4, Alt+Down and Alt+Up open the list, or close it. Closing it so keeps
+// the item the arrows moved to: the user chose it and closed the list
+// (CBN_SELENDOK), unlike Escape or a click elsewhere.
+void toggleDropDown(HWND hwnd, ComboState* s)
+{
+    if (s->dropped)
+        finishDrop(hwnd, s, true);
+    else
+        showDropDown(hwnd, s, true);
 }
 
 // Keys of the combo box (also those its edit field passes on); true when used.
@@ -237,20 +253,21 @@ bool comboKey(HWND hwnd, ComboState* s, WPARAM key, bool alt)
 {
     switch (key) {
     case VK_F4:
-        if (alt)
+        // The extended user interface has no F4: Down opens the list.
+        if (alt || s->extendedUI)
             return false;
-        showDropDown(hwnd, s, !s->dropped);
+        toggleDropDown(hwnd, s);
         return true;
     case VK_DOWN:
         if (alt || (s->extendedUI && !s->dropped)) {
-            showDropDown(hwnd, s, !s->dropped);
+            toggleDropDown(hwnd, s);
             return true;
         }
         stepSelection(hwnd, s, 1, false);
         return true;
     case VK_UP:
         if (alt) {
-            showDropDown(hwnd, s, !s->dropped);
+            toggleDropDown(hwnd, s);
             return true;
         }
         stepSelection(hwnd, s, -1, false);
@@ -543,7 +560,9 @@ LRESULT CALLBACK comboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         }
         return 0;
     case WM_MOUSEWHEEL:
-        if (!s->dropped)
+        // The wheel does nothing to a combo box with the extended user
+        // interface.
+        if (!s->dropped && !s->extendedUI)
             stepSelection(hwnd, s, GET_WHEEL_DELTA_WPARAM(wp) > 0 ? -1 : 1, false);
         return 0;
     case WM_COMMAND: {
@@ -559,7 +578,11 @@ LRESULT CALLBACK comboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
             // The always-shown list of CBS_SIMPLE chooses at once.
             if (HIWORD(wp) == LBN_SELCHANGE && kind == CBS_SIMPLE) {
                 textFromSelection(hwnd, s);
-                notify(hwnd, CBN_SELCHANGE);
+                // A simple combo box reports CBN_SELENDOK right before every
+                // CBN_SELCHANGE.
+                notify(hwnd, CBN_SELENDOK);
+                if (IsWindow(hwnd))
+                    notify(hwnd, CBN_SELCHANGE);
             } else if (HIWORD(wp) == LBN_DBLCLK) {
                 notify(hwnd, CBN_DBLCLK);
             }
