@@ -1,5 +1,6 @@
 #include "app/editor_window.h"
 
+#include "app/dialog_keyboard.h"
 #include "app/file_bytes.h"
 #include "app/file_problems.h"
 #include "app/form.h"
@@ -44,6 +45,9 @@ void showOverlay(HWND window, int index)
 
 LRESULT CALLBACK editorWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
+    LRESULT result = 0;
+    if (handleDialogKeyboardMessage(hwnd, msg, wp, result))
+        return result;
     switch (msg) {
     case WM_CREATE:
         windowOpened();
