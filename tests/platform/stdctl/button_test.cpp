@@ -79,6 +79,8 @@ TEST_F(ButtonTest, DialogCodesByType)
         {BS_RADIOBUTTON, DLGC_BUTTON | DLGC_RADIOBUTTON},
         {BS_CHECKBOX, DLGC_BUTTON},
         {BS_GROUPBOX, DLGC_STATIC},
+        {BS_USERBUTTON, DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON},
+        {BS_OWNERDRAW, DLGC_BUTTON},
     };
     for (const Case& c : cases) {
         HWND b = make("BUTTON", "x", c.style, 10, 10, 80, 24);

@@ -155,6 +155,15 @@ TEST_F(ComboBoxTest, KeyboardOnAClosedAndAnOpenCombo)
         last = s.expect;
     }
     EXPECT_EQ(changes, countCode(CBN_SELCHANGE));
+    // Each change on the closed combo box is chosen at once: CBN_SELENDOK
+    // comes right before its CBN_SELCHANGE.
+    std::vector<int> got = codes();
+    for (size_t i = 0; i < got.size(); ++i) {
+        if (got[i] == CBN_SELCHANGE) {
+            EXPECT_TRUE(i > 0 && got[i - 1] == CBN_SELENDOK) << i;
+        }
+    }
+    EXPECT_EQ(countCode(CBN_SELENDOK), changes);
     EXPECT_EQ(text(cb), "apple");
     // Typing a letter picks the next item that starts with it.
     vt::pressKey('C', "c");

@@ -215,6 +215,17 @@ void finishDrop(HWND hwnd, ComboState* s, bool accept)
         SetFocus(s->edit ? s->edit : hwnd);
 }
 
+// An item chosen while no list is dropped (keys or the wheel on a closed
+// combo box, the always-shown list of a simple one) is shown and reported
+// at once: CBN_SELENDOK right before CBN_SELCHANGE.
+void reportChoice(HWND hwnd, ComboState* s)
+{
+    textFromSelection(hwnd, s);
+    notify(hwnd, CBN_SELENDOK);
+    if (IsWindow(hwnd))
+        notify(hwnd, CBN_SELCHANGE);
+}
+
 // Arrow keys on a closed combo box step the selection.
 void stepSelection(HWND hwnd, ComboState* s, int delta, bool toEnd)
 {
@@ -228,13 +239,7 @@ void stepSelection(HWND hwnd, ComboState* s, int delta, bool toEnd)
     SendMessageA(s->list, LB_SETCURSEL, WPARAM(next), 0);
     if (s->dropped)
         return; // the list shows it; the choice comes when the list closes
-    textFromSelection(hwnd, s);
-    if (kindOf(hwnd) == CBS_SIMPLE) {
-        notify(hwnd, CBN_SELENDOK);
-        if (!IsWindow(hwnd))
-            return;
-    }
-    notify(hwnd, CBN_SELCHANGE);
+    reportChoice(hwnd, s);
 }
 
 // F4, Alt+Down and Alt+Up open the list, or close it. Closing it so keeps
@@ -552,10 +557,8 @@ LRESULT CALLBACK comboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
             int i = int(SendMessageA(s->list, LB_FINDSTRING, WPARAM(curSel(s)), reinterpret_cast<LPARAM>(pre)));
             if (i >= 0 && i != curSel(s)) {
                 SendMessageA(s->list, LB_SETCURSEL, WPARAM(i), 0);
-                if (!s->dropped) {
-                    textFromSelection(hwnd, s);
-                    notify(hwnd, CBN_SELCHANGE);
-                }
+                if (!s->dropped)
+                    reportChoice(hwnd, s);
             }
         }
         return 0;
@@ -576,16 +579,10 @@ LRESULT CALLBACK comboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         }
         if (from && from == s->list) {
             // The always-shown list of CBS_SIMPLE chooses at once.
-            if (HIWORD(wp) == LBN_SELCHANGE && kind == CBS_SIMPLE) {
-                textFromSelection(hwnd, s);
-                // A simple combo box reports CBN_SELENDOK right before every
-                // CBN_SELCHANGE.
-                notify(hwnd, CBN_SELENDOK);
-                if (IsWindow(hwnd))
-                    notify(hwnd, CBN_SELCHANGE);
-            } else if (HIWORD(wp) == LBN_DBLCLK) {
+            if (HIWORD(wp) == LBN_SELCHANGE && kind == CBS_SIMPLE)
+                reportChoice(hwnd, s);
+            else if (HIWORD(wp) == LBN_DBLCLK)
                 notify(hwnd, CBN_DBLCLK);
-            }
         }
         return 0;
     }
