@@ -132,10 +132,12 @@ TEST_F(GalleryKeysTest, EachControlShowsTheFocusLookWhileItHasTheFocusAndNotAfte
         EXPECT_NE(left, focusedLook) << "the focus look of the control left goes";
         // The first control had the focus from the start; Tab selects a
         // multi-line edit's text, which scrolls it to the end.
-        if (i > 1 && GetDlgCtrlID(previous) != kMultiLineEditId)
+        if (i > 1 && GetDlgCtrlID(previous) != kMultiLineEditId) {
             EXPECT_EQ(left, untouched[previous]) << "the control left looks as it did before";
-        if (i < n)
+        }
+        if (i < n) {
             EXPECT_NE(pixelsOf(control), untouched[control]) << "the control shows the focus";
+        }
         previous = control;
     }
 }

@@ -44,6 +44,30 @@ TEST_F(ProgramKeysTest, TabWalksEachWindowsControlsInOrderBothWaysAndWraps)
     }
 }
 
+TEST_F(ProgramKeysTest, ArrowKeysLeaveTheFocusWhereItIs)
+{
+    // Each control is a group of its own, as on Windows, where the arrows do
+    // not move the focus of a window that is not a dialog box: they never
+    // take it to the advertising line or the picture area.
+    for (bool inEditor : {false, true}) {
+        SCOPED_TRACE(inEditor ? "editor" : "start window");
+        if (inEditor)
+            press(VK_TAB); // back to the load button
+        HWND window = inEditor ? openEditorByKeys() : m_start;
+        ASSERT_NE(window, nullptr);
+        std::vector<int> stops = inEditor ? std::vector<int>{app::kChangeButtonId, app::kSaveButtonId}
+                                          : std::vector<int>{app::kLoadButtonId, app::kPageButtonId};
+        for (int id : stops) {
+            while (GetFocus() != GetDlgItem(window, id))
+                press(VK_TAB);
+            for (unsigned key : {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN}) {
+                press(key);
+                EXPECT_EQ(GetFocus(), GetDlgItem(window, id)) << "key " << key;
+            }
+        }
+    }
+}
+
 TEST_F(ProgramKeysTest, SpaceHeldShowsThePressedLookAndClicksOnceOnRelease)
 {
     press(VK_TAB);
