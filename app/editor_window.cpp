@@ -1,5 +1,6 @@
 #include "app/editor_window.h"
 
+#include "app/dialog_keyboard.h"
 #include "app/file_bytes.h"
 #include "app/file_problems.h"
 #include "app/form.h"
@@ -22,11 +23,15 @@ namespace {
 
 const char* const kStyleNames[] = {"普通", "颜色选择1", "颜色选择2", "颜色选择3", "颜色选择4", "颜色选择5"};
 
+// Each control Tab reaches is a group of its own: the arrow keys leave the
+// focus where it is (as they do on Windows, in a window that is not a dialog
+// box), and the style list takes them itself.
 const ControlForm kEditorControls[] = {
     {kPictureAreaClass, "", WS_VISIBLE, 0, 31, 41, 160, 248, kPictureAreaId},
-    {"BUTTON", "更改图片", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 32, 301, 76, 40, kChangeButtonId},
-    {"BUTTON", "保存图片", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 112, 301, 76, 40, kSaveButtonId},
-    {"ComboBox", "", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 40, 346, 143, 20, kStyleListId},
+    {"BUTTON", "更改图片", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, 32, 301, 76, 40, kChangeButtonId},
+    {"BUTTON", "保存图片", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, 112, 301, 76, 40, kSaveButtonId},
+    {"ComboBox", "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 40, 346, 143, 20,
+     kStyleListId},
 };
 
 const WindowForm kEditorForm = {
@@ -44,6 +49,9 @@ void showOverlay(HWND window, int index)
 
 LRESULT CALLBACK editorWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
+    LRESULT result = 0;
+    if (handleDialogKeyboardMessage(hwnd, msg, wp, result))
+        return result;
     switch (msg) {
     case WM_CREATE:
         windowOpened();

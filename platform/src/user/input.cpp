@@ -304,8 +304,16 @@ bool convert(const InputEvent& ev, MSG& out)
             target = fromHandle(s.active);
             sys = true;
         }
-        if (!target)
+        if (!target) {
+            // No window of the program takes the key, yet it went down or up
+            // all the same: a modifier let go now (the Alt of an Alt+F4 that
+            // closed the last window) must not stay down for the next key.
+            MSG unseen{};
+            unseen.message = down ? WM_KEYDOWN : WM_KEYUP;
+            unseen.wParam = WPARAM(ev.vk);
+            updateKeyStateFor(unseen);
             return false;
+        }
         if (keyDown(VK_CONTROL) && ev.vk != VK_MENU && ev.vk != VK_F10)
             sys = sys && keyDown(VK_MENU);
         UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);

@@ -215,6 +215,17 @@ void finishDrop(HWND hwnd, ComboState* s, bool accept)
         SetFocus(s->edit ? s->edit : hwnd);
 }
 
+// An item chosen while no list is dropped (keys or the wheel on a closed
+// combo box, the always-shown list of a simple one) is shown and reported
+// at once: CBN_SELENDOK right before CBN_SELCHANGE.
+void reportChoice(HWND hwnd, ComboState* s)
+{
+    textFromSelection(hwnd, s);
+    notify(hwnd, CBN_SELENDOK);
+    if (IsWindow(hwnd))
+        notify(hwnd, CBN_SELCHANGE);
+}
+
 // Arrow keys on a closed combo box step the selection.
 void stepSelection(HWND hwnd, ComboState* s, int delta, bool toEnd)
 {
@@ -228,8 +239,18 @@ void stepSelection(HWND hwnd, ComboState* s, int delta, bool toEnd)
     SendMessageA(s->list, LB_SETCURSEL, WPARAM(next), 0);
     if (s->dropped)
         return; // the list shows it; the choice comes when the list closes
-    textFromSelection(hwnd, s);
-    notify(hwnd, CBN_SELCHANGE);
+    reportChoice(hwnd, s);
+}
+
+// F4, Alt+Down and Alt+Up open the list, or close it. Closing it so keeps
+// the item the arrows moved to: the user chose it and closed the list
+// (CBN_SELENDOK), unlike Escape or a click elsewhere.
+void toggleDropDown(HWND hwnd, ComboState* s)
+{
+    if (s->dropped)
+        finishDrop(hwnd, s, true);
+    else
+        showDropDown(hwnd, s, true);
 }
 
 // Keys of the combo box (also those its edit field passes on); true when used.
@@ -237,20 +258,21 @@ bool comboKey(HWND hwnd, ComboState* s, WPARAM key, bool alt)
 {
     switch (key) {
     case VK_F4:
-        if (alt)
+        // The extended user interface has no F4: Down opens the list.
+        if (alt || s->extendedUI)
             return false;
-        showDropDown(hwnd, s, !s->dropped);
+        toggleDropDown(hwnd, s);
         return true;
     case VK_DOWN:
         if (alt || (s->extendedUI && !s->dropped)) {
-            showDropDown(hwnd, s, !s->dropped);
+            toggleDropDown(hwnd, s);
             return true;
         }
         stepSelection(hwnd, s, 1, false);
         return true;
     case VK_UP:
         if (alt) {
-            showDropDown(hwnd, s, !s->dropped);
+            toggleDropDown(hwnd, s);
             return true;
         }
         stepSelection(hwnd, s, -1, false);
@@ -535,15 +557,15 @@ LRESULT CALLBACK comboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
             int i = int(SendMessageA(s->list, LB_FINDSTRING, WPARAM(curSel(s)), reinterpret_cast<LPARAM>(pre)));
             if (i >= 0 && i != curSel(s)) {
                 SendMessageA(s->list, LB_SETCURSEL, WPARAM(i), 0);
-                if (!s->dropped) {
-                    textFromSelection(hwnd, s);
-                    notify(hwnd, CBN_SELCHANGE);
-                }
+                if (!s->dropped)
+                    reportChoice(hwnd, s);
             }
         }
         return 0;
     case WM_MOUSEWHEEL:
-        if (!s->dropped)
+        // The wheel does nothing to a combo box with the extended user
+        // interface.
+        if (!s->dropped && !s->extendedUI)
             stepSelection(hwnd, s, GET_WHEEL_DELTA_WPARAM(wp) > 0 ? -1 : 1, false);
         return 0;
     case WM_COMMAND: {
@@ -557,12 +579,10 @@ LRESULT CALLBACK comboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         }
         if (from && from == s->list) {
             // The always-shown list of CBS_SIMPLE chooses at once.
-            if (HIWORD(wp) == LBN_SELCHANGE && kind == CBS_SIMPLE) {
-                textFromSelection(hwnd, s);
-                notify(hwnd, CBN_SELCHANGE);
-            } else if (HIWORD(wp) == LBN_DBLCLK) {
+            if (HIWORD(wp) == LBN_SELCHANGE && kind == CBS_SIMPLE)
+                reportChoice(hwnd, s);
+            else if (HIWORD(wp) == LBN_DBLCLK)
                 notify(hwnd, CBN_DBLCLK);
-            }
         }
         return 0;
     }
