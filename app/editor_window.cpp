@@ -47,6 +47,42 @@ void showOverlay(HWND window, int index)
     area.setObjectPicture(area.createObject(0, 0), {overlay.data, overlay.size});
 }
 
+void showStylePrompt(HWND window) { SetDlgItemTextA(window, kStyleListId, kStylePrompt); }
+
+// The arrows of the open style list choose styles as they go, so the user
+// sees each one; Escape (or a click elsewhere) closes the list without a
+// choice and so brings back the style it had when it opened.
+constexpr const char* kStyleAtDropDownProp = "VelkaroStyleAtDropDown";
+// A property holding 0 reads as no property: the style (-1 for none) is
+// kept with this added.
+constexpr INT_PTR kStylePropBias = 2;
+
+void rememberStyleAtDropDown(HWND window)
+{
+    LRESULT style = SendDlgItemMessageA(window, kStyleListId, CB_GETCURSEL, 0, 0);
+    SetPropA(window, kStyleAtDropDownProp, reinterpret_cast<HANDLE>(INT_PTR(style) + kStylePropBias));
+}
+
+void putBackStyleAtDropDown(HWND window)
+{
+    HANDLE stored = GetPropA(window, kStyleAtDropDownProp);
+    if (!stored)
+        return;
+    int style = int(reinterpret_cast<INT_PTR>(stored) - kStylePropBias);
+    if (SendDlgItemMessageA(window, kStyleListId, CB_GETCURSEL, 0, 0) == style)
+        return;
+    SendDlgItemMessageA(window, kStyleListId, CB_SETCURSEL, WPARAM(style), 0);
+    if (style >= 0) {
+        onStyleSelected(window);
+        return;
+    }
+    // No style chosen yet: back to how the window opened, the prompt over
+    // overlay 0.
+    showStylePrompt(window);
+    pictureAreaOf(window).destroyAllObjects();
+    showOverlay(window, 0);
+}
+
 LRESULT CALLBACK editorWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
     LRESULT result = 0;
@@ -61,12 +97,17 @@ LRESULT CALLBACK editorWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_COMMAND:
         if (LOWORD(wp) == kStyleListId && HIWORD(wp) == CBN_SELCHANGE)
             onStyleSelected(hwnd);
+        else if (LOWORD(wp) == kStyleListId && HIWORD(wp) == CBN_DROPDOWN)
+            rememberStyleAtDropDown(hwnd);
+        else if (LOWORD(wp) == kStyleListId && HIWORD(wp) == CBN_SELENDCANCEL)
+            putBackStyleAtDropDown(hwnd);
         else if (LOWORD(wp) == kChangeButtonId && HIWORD(wp) == BN_CLICKED)
             onChangePicture(hwnd);
         else if (LOWORD(wp) == kSaveButtonId && HIWORD(wp) == BN_CLICKED)
             onSavePicture(hwnd);
         return 0;
     case WM_DESTROY:
+        RemovePropA(hwnd, kStyleAtDropDownProp);
         windowClosed();
         return 0;
     }
@@ -88,7 +129,7 @@ void onEditorCreate(HWND window)
     HWND styles = GetDlgItem(window, kStyleListId);
     for (const char* name : kStyleNames)
         SendMessageA(styles, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-    SetWindowTextA(styles, kStylePrompt);
+    showStylePrompt(window);
 
     // Played from memory in the background: the window does not wait for the
     // jingle to end before it appears.

@@ -1,8 +1,8 @@
 // The editor's style list used from the keyboard: closed, the arrows, Home
 // and End choose a style at once; F4 and Alt+Down open the list, where the
-// arrows only move the highlight until Enter (or F4, Alt+Down, Alt+Up) takes
-// it and Escape, or Tab, leaves the style as it was. Each choice reaches the
-// same handler as a click: the overlay changes.
+// arrows show each style as they go, Enter (or F4, Alt+Down, Alt+Up) keeps
+// it and Escape, or Tab, brings back the style the list opened with. Each
+// choice reaches the same handler as a click: the overlay changes.
 #include "tests/app/keyboard/keyboard_fixture.h"
 
 namespace {
@@ -56,7 +56,7 @@ TEST_F(StyleListKeysTest, ArrowsHomeAndEndChooseAStyleWhileTheListIsClosed)
     vt::saveWindowScreenshot(m_editor, outputPath("keyboard-editor-style-by-keys.png").c_str());
 }
 
-TEST_F(StyleListKeysTest, TheOpenListMovesOnlyItsHighlightUntilEnterChooses)
+TEST_F(StyleListKeysTest, TheOpenListShowsEachStyleAsTheArrowsGoAndEnterKeepsIt)
 {
     struct Opening {
         const char* name;
@@ -74,31 +74,30 @@ TEST_F(StyleListKeysTest, TheOpenListMovesOnlyItsHighlightUntilEnterChooses)
         ASSERT_TRUE(dropped());
         EXPECT_EQ(notificationsFrom(spy, app::kStyleListId, CBN_DROPDOWN), 1u);
         press(VK_DOWN);
+        expectStyle(style + 1);
         press(VK_DOWN);
         ASSERT_TRUE(dropped());
-        EXPECT_EQ(selectionChanges(spy), 0u);
-        EXPECT_EQ(overlayShown(), style < 0 ? 0 : style);
-        if (style < 0)
+        style += 2;
+        expectStyle(style);
+        EXPECT_EQ(selectionChanges(spy), 2u);
+        if (style == 1)
             vt::saveScreenshot(outputPath("keyboard-editor-list-open.png").c_str());
 
         spy.clear();
         press(VK_RETURN, "\r");
         EXPECT_FALSE(dropped());
-        style = style < 0 ? 1 : style + 2;
         expectStyle(style);
-        EXPECT_EQ(selectionChanges(spy), 1u);
-        // The choice is reported before the list closes, and Enter presses
-        // no button of the editor.
+        // The style stays, and Enter presses no button of the editor.
         std::vector<UINT> commands;
         for (const vt::SpiedMessage& m : spy.messages())
             if (m.message == WM_COMMAND)
                 commands.push_back(HIWORD(m.wParam));
-        EXPECT_EQ(commands, (std::vector<UINT>{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+        EXPECT_EQ(commands, (std::vector<UINT>{CBN_SELENDOK, CBN_CLOSEUP}));
         EXPECT_EQ(GetFocus(), m_styles);
     }
 }
 
-TEST_F(StyleListKeysTest, EscapeClosesTheOpenListWithoutChoosing)
+TEST_F(StyleListKeysTest, EscapeClosesTheOpenListPuttingBackTheStyleItOpenedWith)
 {
     press(VK_END);
     expectStyle(5);
@@ -106,11 +105,11 @@ TEST_F(StyleListKeysTest, EscapeClosesTheOpenListWithoutChoosing)
     press(VK_UP);
     press(VK_UP);
     ASSERT_TRUE(dropped());
+    expectStyle(3);
     vt::MessageSpy spy(m_editor);
     press(VK_ESCAPE);
     EXPECT_FALSE(dropped());
     expectStyle(5);
-    EXPECT_EQ(selectionChanges(spy), 0u);
     EXPECT_EQ(notificationsFrom(spy, app::kStyleListId, CBN_SELENDCANCEL), 1u);
     EXPECT_EQ(notificationsFrom(spy, IDCANCEL, BN_CLICKED), 0u) << "the list takes the Escape, not the window";
     EXPECT_TRUE(IsWindow(m_editor));
@@ -135,9 +134,9 @@ TEST_F(StyleListKeysTest, TheKeysThatOpenTheListCloseItKeepingTheHighlight)
     for (const Closing& close : closings) {
         SCOPED_TRACE(close.name);
         press(VK_F4);
+        vt::MessageSpy spy(m_editor);
         press(VK_DOWN);
         ASSERT_TRUE(dropped());
-        vt::MessageSpy spy(m_editor);
         if (close.modifier)
             pressWith(close.modifier, close.key);
         else
@@ -148,16 +147,15 @@ TEST_F(StyleListKeysTest, TheKeysThatOpenTheListCloseItKeepingTheHighlight)
     }
 }
 
-TEST_F(StyleListKeysTest, TabFromTheOpenListMovesOnWithoutChoosing)
+TEST_F(StyleListKeysTest, TabFromTheOpenListMovesOnPuttingBackTheStyle)
 {
     press(VK_F4);
     press(VK_DOWN);
     ASSERT_TRUE(dropped());
-    vt::MessageSpy spy(m_editor);
+    expectStyle(0);
     press(VK_TAB);
     EXPECT_FALSE(dropped());
     expectStyle(-1);
-    EXPECT_EQ(selectionChanges(spy), 0u);
     EXPECT_EQ(GetFocus(), item(app::kChangeButtonId));
 }
 

@@ -170,27 +170,37 @@ TEST_F(ComboBoxTest, KeyboardOnAClosedAndAnOpenCombo)
     vt::pumpUntilIdle();
     EXPECT_EQ(text(cb), "cherry");
 
-    // F4 and alt+down open; down moves in the list; return chooses.
+    // F4 and alt+down open; down changes the selection in the open list,
+    // shown and reported at once; return keeps it and closes.
     vt::pressKey(VK_F4);
     vt::pumpUntilIdle();
     EXPECT_TRUE(dropped(cb));
+    parent.commands.clear();
     vt::pressKey(VK_DOWN);
     vt::pumpUntilIdle();
     EXPECT_TRUE(dropped(cb));
+    EXPECT_EQ(text(cb), "date");
+    EXPECT_EQ(codes(), (std::vector<int>{CBN_SELCHANGE}));
     parent.commands.clear();
     vt::pressKey(VK_RETURN);
     vt::pumpUntilIdle();
     EXPECT_FALSE(dropped(cb));
     EXPECT_EQ(text(cb), "date");
-    EXPECT_EQ(codes(), (std::vector<int>{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+    EXPECT_EQ(codes(), (std::vector<int>{CBN_SELENDOK, CBN_CLOSEUP}));
+    // Escape closes without a choice, but what the arrows chose stays.
     vt::keyDown(VK_MENU);
     vt::pressKey(VK_DOWN);
     vt::keyUp(VK_MENU);
     vt::pumpUntilIdle();
     EXPECT_TRUE(dropped(cb));
+    vt::pressKey(VK_UP);
+    vt::pumpUntilIdle();
+    parent.commands.clear();
     vt::pressKey(VK_ESCAPE);
     vt::pumpUntilIdle();
     EXPECT_FALSE(dropped(cb));
+    EXPECT_EQ(text(cb), "cherry");
+    EXPECT_EQ(codes(), (std::vector<int>{CBN_SELENDCANCEL, CBN_CLOSEUP}));
 }
 
 TEST_F(ComboBoxTest, TheKeysThatOpenTheListCloseItKeepingTheHighlight)
@@ -207,10 +217,11 @@ TEST_F(ComboBoxTest, TheKeysThatOpenTheListCloseItKeepingTheHighlight)
     for (const Closing& c : closings) {
         SCOPED_TRACE(c.name);
         vt::pressKey(VK_F4);
+        vt::pumpUntilIdle();
+        parent.commands.clear();
         vt::pressKey(VK_DOWN);
         vt::pumpUntilIdle();
         ASSERT_TRUE(dropped(cb));
-        parent.commands.clear();
         if (c.alt)
             vt::keyDown(VK_MENU);
         vt::pressKey(c.key);

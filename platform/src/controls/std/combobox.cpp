@@ -26,7 +26,7 @@ struct ComboState {
     int fieldHeight = 0;   // the selection field, without the edges
     int droppedHeight = 0; // height of the list when dropped
     int droppedWidth = 0;
-    int selBeforeDrop = -1;
+    int selBeforeDrop = -1; // what closing the list without a choice keeps
     bool closing = false;
     HFONT font = nullptr;
     WNDPROC editProc = nullptr;
@@ -237,13 +237,21 @@ void stepSelection(HWND hwnd, ComboState* s, int delta, bool toEnd)
     if (next == cur)
         return;
     SendMessageA(s->list, LB_SETCURSEL, WPARAM(next), 0);
-    if (s->dropped)
-        return; // the list shows it; the choice comes when the list closes
+    if (s->dropped) {
+        // In the open list the arrows change the selection, as Win32
+        // documents for CBN_SELCHANGE: the field shows it and the parent
+        // hears of it at once. Closing the list later keeps it, whether by
+        // Enter (CBN_SELENDOK) or by Escape (CBN_SELENDCANCEL); a parent
+        // that wants Escape to undo puts back what it had at CBN_DROPDOWN.
+        s->selBeforeDrop = next;
+        textFromSelection(hwnd, s);
+        notify(hwnd, CBN_SELCHANGE);
+        return;
+    }
     reportChoice(hwnd, s);
 }
 
-// F4, Alt+Down and Alt+Up open the list, or close it. Closing it so keeps
-// the item the arrows moved to: the user chose it and closed the list
+// F4, Alt+Down and Alt+Up open the list, or close it as a choice
 // (CBN_SELENDOK), unlike Escape or a click elsewhere.
 void toggleDropDown(HWND hwnd, ComboState* s)
 {
