@@ -6,6 +6,7 @@
 #include "tests/app/support/program_fixture.h"
 
 #include "app/clipboard_picture.h"
+#include "app/dialog_keyboard.h"
 #include "app/file_problems.h"
 
 #include <cstring>
@@ -58,12 +59,9 @@ protected:
         vt::pressKey(key, typed);
         vt::keyUp(modifier);
         MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            if (app::translateEditorShortcut(m))
-                continue;
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+            if (!app::translateEditorShortcut(m))
+                app::dispatchWithDialogKeys(m);
     }
     void pasteKeys() { chord(VK_CONTROL, 'V', "\x16"); }
 
