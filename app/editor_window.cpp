@@ -1,5 +1,6 @@
 #include "app/editor_window.h"
 
+#include "app/clipboard_picture.h"
 #include "app/dialog_keyboard.h"
 #include "app/file_bytes.h"
 #include "app/file_problems.h"
@@ -13,6 +14,7 @@
 #include <velkaro/gfx/flat_api.h>
 
 #include <mmsystem.h>
+#include <shellapi.h>
 
 #include <string>
 #include <vector>
@@ -38,7 +40,46 @@ const WindowForm kEditorForm = {
     kEditorWindowClass, "Velkaro", WS_POPUP | WS_MINIMIZEBOX, 0, 50, 50, 226, 388, kEditorControls,
 };
 
+// The editor's keyboard shortcuts, kept with the window.
+constexpr const char* kShortcutsProperty = "VelkaroEditorShortcuts";
+
 PictureArea pictureAreaOf(HWND window) { return PictureArea(GetDlgItem(window, kPictureAreaId)); }
+
+// Makes the bytes the photo; the reason when they are no picture the area
+// can show (the photo it had stays).
+std::optional<std::string> usePicture(HWND window, const std::vector<unsigned char>& bytes, const char* notAPicture)
+{
+    if (pictureAreaOf(window).setBackgroundPicture(bytes))
+        return std::nullopt;
+    return std::string(gfx::lastStatus() == Gdiplus::OutOfMemory ? kPictureTooLarge : notAPicture);
+}
+
+// Reads the file and makes it the photo; the reason when it cannot be.
+std::optional<std::string> usePictureFile(HWND window, const std::string& path)
+{
+    std::vector<unsigned char> bytes;
+    if (!readWholeFile(path, bytes)) {
+        DWORD error = GetLastError();
+        return fileErrorReason(error, path, FileTask::Open);
+    }
+    return usePicture(window, bytes, kNotAPicture);
+}
+
+void createShortcuts(HWND window)
+{
+    ACCEL keys[] = {
+        {FVIRTKEY | FCONTROL, 'V', kPasteCommandId},
+        {FVIRTKEY | FSHIFT, VK_INSERT, kPasteCommandId},
+    };
+    if (HACCEL table = CreateAcceleratorTableA(keys, int(sizeof keys / sizeof keys[0])))
+        SetPropA(window, kShortcutsProperty, table);
+}
+
+void destroyShortcuts(HWND window)
+{
+    if (HANDLE table = RemovePropA(window, kShortcutsProperty))
+        DestroyAcceleratorTable(static_cast<HACCEL>(table));
+}
 
 void showOverlay(HWND window, int index)
 {
@@ -93,9 +134,20 @@ LRESULT CALLBACK editorWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         windowOpened();
         createControls(hwnd, kEditorForm.controls);
         onEditorCreate(hwnd);
+        createShortcuts(hwnd);
+        DragAcceptFiles(hwnd, TRUE);
         return 0;
+    case WM_DROPFILES: {
+        HDROP drop = reinterpret_cast<HDROP>(wp);
+        std::vector<std::string> files = droppedFileNames(drop);
+        DragFinish(drop);
+        onFilesDropped(hwnd, files);
+        return 0;
+    }
     case WM_COMMAND:
-        if (LOWORD(wp) == kStyleListId && HIWORD(wp) == CBN_SELCHANGE)
+        if (LOWORD(wp) == kPasteCommandId && HIWORD(wp) == 1)
+            onPastePicture(hwnd);
+        else if (LOWORD(wp) == kStyleListId && HIWORD(wp) == CBN_SELCHANGE)
             onStyleSelected(hwnd);
         else if (LOWORD(wp) == kStyleListId && HIWORD(wp) == CBN_DROPDOWN)
             rememberStyleAtDropDown(hwnd);
@@ -108,6 +160,7 @@ LRESULT CALLBACK editorWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     case WM_DESTROY:
         RemovePropA(hwnd, kStyleAtDropDownProp);
+        destroyShortcuts(hwnd);
         windowClosed();
         return 0;
     }
@@ -153,17 +206,45 @@ void onChangePicture(HWND window)
     std::optional<std::string> path = askPictureToOpen(window);
     if (!path)
         return;
-    std::vector<unsigned char> bytes;
-    if (!readWholeFile(*path, bytes)) {
-        DWORD error = GetLastError();
-        reportFileProblem(window, FileTask::Open, *path, fileErrorReason(error, *path, FileTask::Open));
+    // A file that is no picture leaves the current one in place.
+    if (std::optional<std::string> why = usePictureFile(window, *path))
+        reportFileProblem(window, FileTask::Open, *path, *why);
+}
+
+void onFilesDropped(HWND window, const std::vector<std::string>& files)
+{
+    std::vector<FileProblem> problems;
+    for (const std::string& file : files) {
+        std::optional<std::string> why = usePictureFile(window, file);
+        if (!why)
+            return;
+        problems.push_back({file, *why});
+    }
+    reportFilesProblem(window, problems);
+}
+
+void onPastePicture(HWND window)
+{
+    std::vector<unsigned char> picture = clipboardPicture(window);
+    if (!picture.empty()) {
+        if (std::optional<std::string> why = usePicture(window, picture, kClipboardNotAPicture))
+            reportPasteProblem(window, *why);
         return;
     }
-    // A file that is no picture leaves the current one in place.
-    if (!pictureAreaOf(window).setBackgroundPicture(bytes)) {
-        const char* reason = gfx::lastStatus() == Gdiplus::OutOfMemory ? kPictureTooLarge : kNotAPicture;
-        reportFileProblem(window, FileTask::Open, *path, reason);
+    // Files copied in a file manager paste as if they were dropped.
+    std::vector<std::string> files = clipboardFiles(window);
+    if (!files.empty()) {
+        onFilesDropped(window, files);
+        return;
     }
+    reportPasteProblem(window, kNoPictureOnClipboard);
+}
+
+bool translateEditorShortcut(MSG& msg)
+{
+    HWND top = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    HANDLE table = top ? GetPropA(top, kShortcutsProperty) : nullptr;
+    return table && TranslateAcceleratorA(top, static_cast<HACCEL>(table), &msg);
 }
 
 void onSavePicture(HWND window)

@@ -33,8 +33,13 @@ void registerIcon()
 int messageLoop()
 {
     MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0)
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        // Shortcuts first, as Win32 loops call TranslateAccelerator before
+        // IsDialogMessage.
+        if (translateEditorShortcut(msg))
+            continue;
         dispatchWithDialogKeys(msg);
+    }
     return int(msg.wParam);
 }
 

@@ -1,9 +1,11 @@
 // Input: backend events become mouse and keyboard messages at the moment a
 // message loop retrieves them (hit test, WM_SETCURSOR, mouse activation,
-// double clicks), plus capture, mouse tracking, key state and SendInput.
+// double clicks), plus capture, mouse tracking, key state and SendInput. Files
+// dropped from the desktop go to the shell area as WM_DROPFILES.
 #include "backend/backend.h"
 #include "core/clock.h"
 #include "core/last_error.h"
+#include "shell/drop_files.h"
 #include "user/cursors.h"
 #include "user/window.h"
 
@@ -379,6 +381,9 @@ void handleDesktopEvent(const InputEvent& ev)
             w->damage.unite(r);
         }
         break;
+    case InputEvent::Type::DropFiles:
+        shell::deliverDrop(POINT{ev.x, ev.y}, ev.files);
+        break;
     default:
         break;
     }
@@ -398,6 +403,7 @@ void processBackendEvents()
         case InputEvent::Type::CloseRequest:
         case InputEvent::Type::Configure:
         case InputEvent::Type::Expose:
+        case InputEvent::Type::DropFiles:
             handleDesktopEvent(ev);
             break;
         default:
