@@ -68,4 +68,30 @@ void reportFileProblem(HWND window, FileTask task, const std::string& path, cons
     MessageBoxA(window, fileProblemText(task, path, reason).c_str(), kMessageCaption, MB_OK | MB_ICONERROR);
 }
 
+std::string filesProblemText(const std::vector<FileProblem>& problems)
+{
+    if (problems.size() == 1)
+        return fileProblemText(FileTask::Open, problems[0].path, problems[0].reason);
+    std::string text = "这些文件都无法作为图片打开：";
+    for (size_t i = 0; i < problems.size() && i < kMaxListedFiles; ++i)
+        text += "\n\n" + pathForUser(problems[i].path) + "\n" + problems[i].reason;
+    if (problems.size() > kMaxListedFiles)
+        text += "\n\n还有 " + std::to_string(problems.size() - kMaxListedFiles) + " 个文件也无法打开。";
+    return text;
+}
+
+void reportFilesProblem(HWND window, const std::vector<FileProblem>& problems)
+{
+    if (problems.empty())
+        return;
+    MessageBoxA(window, filesProblemText(problems).c_str(), kMessageCaption, MB_OK | MB_ICONERROR);
+}
+
+std::string pasteProblemText(const std::string& reason) { return "无法粘贴图片：\n\n" + reason; }
+
+void reportPasteProblem(HWND window, const std::string& reason)
+{
+    MessageBoxA(window, pasteProblemText(reason).c_str(), kMessageCaption, MB_OK | MB_ICONERROR);
+}
+
 } // namespace velkaro::app

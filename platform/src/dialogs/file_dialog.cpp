@@ -264,8 +264,13 @@ LRESULT CALLBACK dialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         SetWindowLongPtrA(hwnd, GWLP_USERDATA,
                           reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams));
         break;
-    case DM_GETDEFID:
+    case DM_GETDEFID: {
+        // A push button with the focus is the default, as in any dialog box.
+        HWND focus = GetFocus();
+        if (focus && GetParent(focus) == hwnd && (SendMessageA(focus, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON))
+            return MAKELONG(GetDlgCtrlID(focus), DC_HASDEFID);
         return MAKELONG(IDOK, DC_HASDEFID);
+    }
     case WM_COMMAND:
         if (d)
             d->onCommand(LOWORD(wp), HIWORD(wp));
