@@ -123,15 +123,4 @@ void readTiffDirectory(const uint8_t* data, size_t size, std::vector<PropertyRec
         readDirectory(r, gpsAt, out, total, nullptr, nullptr);
 }
 
-int exifOrientation(const std::vector<PropertyRecord>& properties)
-{
-    for (const PropertyRecord& p : properties)
-        if (p.id == PropertyTagOrientation && p.type == PropertyTagTypeShort && p.value.size() >= 2) {
-            uint16_t v;
-            std::memcpy(&v, p.value.data(), 2);
-            return v >= 1 && v <= 8 ? v : 0;
-        }
-    return 0;
-}
-
 } // namespace vk::gdiplus

@@ -11,7 +11,4 @@ namespace vk::gdiplus {
 // bytes, or whose type GDI+ has no name for, are left out.
 void readTiffDirectory(const uint8_t* data, size_t size, std::vector<PropertyRecord>& out);
 
-// The Exif orientation (1 to 8) among the properties, or 0.
-int exifOrientation(const std::vector<PropertyRecord>& properties);
-
 } // namespace vk::gdiplus
