@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake g++ ninja-build pkg-config libcairo2-dev libpango1.0-dev libpixman-1-dev libpng-dev
           libjpeg62-turbo-dev zlib1g-dev libx11-dev libxext-dev libasound2-dev fonts-arphic-uming
-          libgtest-dev libbenchmark-dev)
+          libgtest-dev libbenchmark-dev libgif-dev libtiff-dev libwebp-dev libdeflate-dev hyperfine)
 if [ "${1:-}" = test ]; then
   packages+=(xvfb xauth openbox xdotool x11-utils imagemagick xclip)
 fi
