@@ -6,7 +6,7 @@ packages=(cmake g++ ninja-build pkg-config libcairo2-dev libpango1.0-dev libpixm
           libjpeg62-turbo-dev zlib1g-dev libx11-dev libxext-dev libasound2-dev fonts-arphic-uming
           libgtest-dev libbenchmark-dev)
 if [ "${1:-}" = test ]; then
-  packages+=(xvfb xauth openbox xdotool x11-utils)
+  packages+=(xvfb xauth openbox xdotool x11-utils imagemagick xclip)
 fi
 missing=()
 for p in "${packages[@]}"; do

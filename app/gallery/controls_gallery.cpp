@@ -1,5 +1,7 @@
 #include "app/gallery/controls_gallery.h"
 
+#include "app/dialog_keyboard.h"
+
 #include <commctrl.h>
 
 #include <cstdio>
@@ -125,7 +127,8 @@ void addGalleryControls(HWND p, int top)
     int id = kFirstId;
     // Buttons of every type.
     add(p, 0, "BUTTON", "按钮", WS_TABSTOP | BS_PUSHBUTTON, 10, 40, 80, 26, id++);
-    add(p, 0, "BUTTON", "默认按钮", WS_TABSTOP | BS_DEFPUSHBUTTON, 100, 40, 80, 26, id++);
+    add(p, 0, "BUTTON", "默认按钮", WS_TABSTOP | BS_DEFPUSHBUTTON, 100, 40, 80, 26, kGalleryDefaultButtonId);
+    ++id;
     HWND disabled = add(p, 0, "BUTTON", "不可用", WS_TABSTOP | BS_PUSHBUTTON, 190, 40, 80, 26, id++);
     EnableWindow(disabled, FALSE);
     HWND check = add(p, 0, "BUTTON", "复选框", WS_TABSTOP | BS_AUTOCHECKBOX, 10, 76, 90, 18, id++);
@@ -210,8 +213,10 @@ void addGalleryControls(HWND p, int top)
     g_top = 0;
 }
 
-bool handleGalleryMessage(HWND hwnd, UINT msg, WPARAM, LPARAM lp, LRESULT& result)
+bool handleGalleryMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
 {
+    if (app::handleDialogKeyboardMessage(hwnd, msg, wp, result, kGalleryDefaultButtonId))
+        return true;
     switch (msg) {
     case WM_DRAWITEM: {
         auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);

@@ -20,9 +20,14 @@ void addGalleryControls(HWND parent, int top = 0);
 // draws itself.
 inline constexpr int kGalleryOwnerDrawId = 120;
 
+// The gallery's default push button, which Enter presses when the focus is
+// on no other push button.
+inline constexpr int kGalleryDefaultButtonId = 101;
+
 // What a window holding the gallery's controls answers itself: it draws the
-// owner-drawn button and lets the track bar move the progress bar. True,
-// with the message's result, when the message was one of those.
+// owner-drawn button, lets the track bar move the progress bar and keeps the
+// keyboard focus like a dialog box (app/dialog_keyboard.h). True, with the
+// message's result, when the message was one of those.
 bool handleGalleryMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 
 // Registers a gallery window class (common controls initialised, arrow
