@@ -237,9 +237,10 @@ inline std::vector<Event> makeEvents(uint32_t seed, int count, int targets)
 // (shown, painted); the driver plays events on it and checks.
 class Soak {
 public:
-    // dialogWindow: the loop passes messages through IsDialogMessageA for
-    // it, as the program's loop does for that window.
-    Soak(HWND window, bool dialogLoop) : m_window(window), m_dialogLoop(dialogLoop) { collectTargets(); }
+    // dispatch: one step of the program's message loop for a message
+    // (shortcuts, the dialog keys, else translate and dispatch).
+    using Dispatch = std::function<void(MSG&)>;
+    Soak(HWND window, Dispatch dispatch) : m_window(window), m_dispatch(std::move(dispatch)) { collectTargets(); }
 
     HWND window() const { return m_window; }
     int targetCount() const { return int(m_targets.size()); }
@@ -252,8 +253,10 @@ public:
         for (int n = 0; n < 1000000 && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); ++n) {
             if (m.message == WM_QUIT)
                 break;
-            if (m_dialogLoop && IsWindow(m_window) && IsDialogMessageA(m_window, &m))
+            if (m_dispatch) {
+                m_dispatch(m);
                 continue;
+            }
             TranslateMessage(&m);
             DispatchMessageA(&m);
         }
@@ -575,7 +578,7 @@ private:
     }
 
     HWND m_window;
-    bool m_dialogLoop;
+    Dispatch m_dispatch;
     std::vector<HWND> m_targets;
     bool m_desktop = onX11();
     // Looks at the screen as another program does; only on a desktop.
@@ -598,7 +601,9 @@ struct SeedResult {
 struct Scene {
     std::function<HWND()> open;
     std::function<void(HWND)> close;
-    bool dialogLoop = false;
+    // The program's message loop step for the window; plain translate and
+    // dispatch when empty.
+    Soak::Dispatch dispatch;
     const char* name = "soak";
 };
 
@@ -621,7 +626,7 @@ inline SeedResult runSeed(const Scene& scene, uint32_t seed, const std::vector<E
         result.report = "the window could not be opened";
         return result;
     }
-    Soak soak(window, scene.dialogLoop);
+    Soak soak(window, scene.dispatch);
     for (size_t i = 0; i < events.size(); ++i) {
         std::string what = soak.describe(events[i]);
         soak.play(events[i]);

@@ -7,6 +7,7 @@
 
 #include "tests/app/soak/soak_driver.h"
 
+#include "app/dialog_keyboard.h"
 #include "app/editor_window.h"
 #include "app/headless_driver.h"
 #include "app/program.h"
@@ -56,7 +57,7 @@ inline void printShrunk(const Scene& scene, const std::vector<Event>& events)
     std::vector<Event> small = shrink(scene, events);
     HWND window = scene.open();
     {
-        Soak soak(window, scene.dialogLoop);
+        Soak soak(window, scene.dispatch);
         std::printf("%s: %zu events still fail:\n", scene.name, small.size());
         for (const Event& e : small)
             std::printf("  %s\n", soak.describe(e).c_str());
@@ -88,7 +89,7 @@ inline Scene galleryScene()
 {
     Scene s;
     s.name = "gallery";
-    s.dialogLoop = true;  // the gallery's loop passes messages through IsDialogMessageA
+    s.dispatch = app::dispatchWithDialogKeys;  // as the gallery's loop does
     s.open = [] { return showAndPaint(app::createSkinnedGallery()); };
     s.close = closeWindow;
     return s;
@@ -101,6 +102,11 @@ inline Scene editorScene()
 {
     Scene s;
     s.name = "editor";
+    // As the program's loop does: the editor's shortcuts, then the dialog keys.
+    s.dispatch = [](MSG& m) {
+        if (!app::translateEditorShortcut(m))
+            app::dispatchWithDialogKeys(m);
+    };
     s.open = []() -> HWND {
         for (int i = 0; i < 10000; ++i)
             vt::answerNextFileDialog(nullptr);
@@ -149,7 +155,7 @@ protected:
         for (uint32_t seed : seeds) {
             HWND probe = scene.open();
             ASSERT_NE(probe, nullptr);
-            int targets = Soak(probe, scene.dialogLoop).targetCount();
+            int targets = Soak(probe, scene.dispatch).targetCount();
             scene.close(probe);
             std::vector<Event> list = makeEvents(seed, events, targets);
             SeedResult r = runSeed(scene, seed, list, everyOr(every));
