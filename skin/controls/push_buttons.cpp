@@ -153,6 +153,7 @@ void attachPushButtons(int slot, HWND parent)
 
         entry.prevProc = subclassControl(child, slot, position, &buttonProc);
         // From now on the button asks its parent to draw it.
+        entry.styleBeforeSkin = style;
         SetWindowLongA(child, GWL_STYLE, style | kOwnerDrawBits);
 
         gfx::FontSpec font = gfx::controlFont(child);

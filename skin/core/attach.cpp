@@ -51,8 +51,8 @@ void attachWindow(HWND window, const AttachOptions& o)
     if (!IsWindow(window) || findSkinSlot(window) >= 1)
         return;
 
-    LONG style = LONG(GetWindowLongA(window, GWL_STYLE));
-    style &= ~WS_CLIPCHILDREN;
+    const LONG styleBeforeSkin = LONG(GetWindowLongA(window, GWL_STYLE));
+    LONG style = styleBeforeSkin & ~WS_CLIPCHILDREN;
     SetWindowLongA(window, GWL_STYLE, style);
     RECT client;
     GetClientRect(window, &client);
@@ -61,6 +61,7 @@ void attachWindow(HWND window, const AttachOptions& o)
 
     WindowSkin skin;
     skin.hwnd = window;
+    skin.styleBeforeSkin = styleBeforeSkin;
     int captionHeight = o.captionHeight.value_or(25);
     skin.captionHeight = captionHeight > 25 ? captionHeight : 25;
     skin.showHelpButton = o.helpButton.value_or(0);

@@ -3,6 +3,8 @@
 
 #include "skin/core/types.h"
 
+#include <velkaro/skin.h>
+
 #include <windows.h>
 
 #include <optional>
@@ -24,9 +26,7 @@ COLORREF averageColor(const Bytes& picture, int sampleCount, std::optional<int> 
 Bytes prepareBackground(const Bytes& picture, COLORREF fadeColor, std::optional<int> fadeWidth = std::nullopt,
                         std::optional<int> fadeRight = std::nullopt, const std::string& fileName = {});
 
-// 1 when the picture was set; 0 when the window is not attached or the
-// picture is empty or does not decode (the current picture stays).
-int setBackgroundPicture(HWND window, const Bytes& picture, std::optional<int> layout = std::nullopt);
+// setBackgroundPicture is public (<velkaro/skin.h>).
 
 // What attaching with a picture and setBackgroundPicture share: measure the
 // colour and prepare the picture for the record's layout. False, changing

@@ -3,6 +3,8 @@
 
 #include "skin/core/types.h"
 
+#include <velkaro/skin.h>
+
 #include <windows.h>
 
 #include <string>
@@ -32,11 +34,7 @@ struct CaptionButton {
     int shownPressed = 0;
 };
 
-struct StatusPanel {
-    int width = 0;  // -1 = the rest of the bar
-    std::string text;
-    Bytes icon;
-    COLORREF textColor = 0;
-};
+// StatusPanel, the entry of a record's status-panel list, is public
+// (<velkaro/skin.h>).
 
 } // namespace velkaro::skin

@@ -26,6 +26,7 @@ struct ButtonEntry : ControlEntryBase {
     int fontSize = 0;
     int fontStyle = 0;
     int hovered = 0;       // drawn in its hover look: from the hover paint until WM_MOUSELEAVE
+    LONG styleBeforeSkin = 0;  // push buttons become owner-drawn; detaching gives the style back
 };
 
 // Where a scroll-bar overlay's parts lie in the overlay's own coordinates, as

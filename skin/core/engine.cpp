@@ -1,5 +1,6 @@
 #include "skin/core/engine.h"
 
+#include "skin/core/child_windows.h"
 #include "skin/core/engine_state.h"
 
 #include <velkaro/gfx/dc_cache.h>
@@ -61,6 +62,24 @@ void releaseSkinEngine()
     state.lastBackground = PreparedBackground{};
     state.checkMark = CheckMarkCache{};
     gfx::freeDcCache();
+    shutdownGdiplus();
 }
+
+bool isWindowAttached(HWND window) { return window && findSkinSlot(window) > 0; }
+
+void setSkinColor(COLORREF colour)
+{
+    engineSettings().skinColor = colour & 0xFFFFFF;
+    // Hover and focus looks, check marks and bars are drawn in it: every
+    // control is drawn again, and the toolbars' stored pictures go.
+    skinRegistry().forEach([](int, WindowSkin& skin) {
+        markControlsStale(skin.hwnd);
+        RedrawWindow(skin.hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    });
+}
+
+COLORREF skinColor() { return engineSettings().skinColor; }
+
+const char* engineVersion() { return VELKARO_VERSION; }
 
 } // namespace velkaro::skin

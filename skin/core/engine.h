@@ -1,6 +1,8 @@
 // Engine start-up and shutdown, and the engine-wide settings.
 #pragma once
 
+#include <velkaro/skin.h>
+
 #include <windows.h>
 
 #include <optional>
@@ -23,15 +25,15 @@ EngineSettings& engineSettings();
 // Step 2 of the program's start: the registry and the DC cache, both empty.
 void createGlobalLists();
 
-// Starts GDI+, loads the caption icon and sets the defaults. Returns 0.
-int initSkinEngine();
+// initSkinEngine, releaseSkinEngine, setSkinColor and skinColor are public
+// (<velkaro/skin.h>): initSkinEngine starts GDI+, loads the caption icon and
+// sets the defaults; releaseSkinEngine frees every record and the global
+// lists (windows, DCs and GDI objects the records refer to are not touched:
+// their windows' teardown owns them) and then shuts GDI+ down.
 
 // With a token, shuts GDI+ down with it; without, with the stored token,
 // which is cleared first. A zero token does nothing.
 void shutdownGdiplus(std::optional<ULONG_PTR> token = std::nullopt);
 
-// Frees every record and the global lists. Windows, DCs and GDI objects the
-// records refer to are not touched: their windows' teardown owns them.
-void releaseSkinEngine();
 
 } // namespace velkaro::skin

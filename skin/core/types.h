@@ -5,7 +5,8 @@
 
 namespace velkaro::skin {
 
-// A complete PNG, JPEG or BMP file image; empty = none.
+// A complete picture file image; empty = none. (The same as the public
+// velkaro::skin::Bytes.)
 using Bytes = std::vector<unsigned char>;
 
 // Computed geometry is real-valued; conversions to integers truncate.

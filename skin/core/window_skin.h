@@ -29,6 +29,7 @@ struct ContainerEntry {
 
 struct WindowSkin {
     HWND hwnd = nullptr;
+    LONG styleBeforeSkin = 0;  // what detaching gives back: attach drops WS_CLIPCHILDREN, adds WS_SYSMENU
     int shownPaintDone = 0;
     int wasHidden = 0;
     int moving = 0;

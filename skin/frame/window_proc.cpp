@@ -4,6 +4,7 @@
 #include "skin/core/attach.h"
 #include "skin/core/child_windows.h"
 #include "skin/core/engine.h"
+#include "skin/core/give_back.h"
 #include "skin/core/properties.h"
 #include "skin/core/registry.h"
 #include "skin/core/trim.h"
@@ -182,7 +183,17 @@ void detachWindow(HWND window)
     SkinRegistry& registry = skinRegistry();
     int slot = findSkinSlot(window);
     if (slot > 0) {
+        // The controls of a window that lives on get their own looks back;
+        // at the window's end they are gone already and this finds none.
+        giveBackControls(slot);
         WindowSkin& skin = registry.at(slot);
+        if (HWND tip = skin.toolTip.window(); tip && IsWindow(tip))
+            DestroyWindow(tip);
+        KillTimer(window, fadeTimerId(window));
+        SetWindowRgn(window, nullptr, TRUE);
+        const LONG given = WS_SYSMENU | WS_CLIPCHILDREN;
+        LONG style = LONG(GetWindowLongA(window, GWL_STYLE));
+        SetWindowLongA(window, GWL_STYLE, (style & ~given) | (skin.styleBeforeSkin & given));
         if (skin.frameDc) {
             SelectObject(skin.frameDc, GetPropA(window, kPropFrameOldBitmap));
             DeleteObject(static_cast<HGDIOBJ>(GetPropA(window, kPropFrameBitmap)));
@@ -195,8 +206,16 @@ void detachWindow(HWND window)
         freeBand(skin.statusDc, skin.statusDcOldBitmap, skin.statusDcBitmap);
         gfx::releaseCachedDc(skin.compositeDc);
         skin.compositeDc = nullptr;
-        SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(propProc(window, kPropPrevProc)));
+        // A program that subclassed the window after the skin keeps its
+        // procedure in front; the skin's then passes every message on.
+        if (reinterpret_cast<WNDPROC>(GetWindowLongA(window, GWL_WNDPROC)) == &skinnedWindowProc) {
+            SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(propProc(window, kPropPrevProc)));
+            RemovePropA(window, kPropPrevProc);
+        }
+        RemovePropA(window, kPropListId);
+        hotButton = 0;
         registry.removeAt(slot);
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     }
     registry.forEach([](int n, WindowSkin& skin) {
         setPropInt(skin.hwnd, kPropListId, n);
@@ -315,10 +334,15 @@ LRESULT CALLBACK skinnedWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
                 InvalidateRect(header.hwndFrom, nullptr, TRUE);
         }
         break;
-    case WM_NCDESTROY:
+    case WM_NCDESTROY: {
+        // Detaching gives the window its own procedure back: the message
+        // goes on to it.
+        WNDPROC previous = propProc(hwnd, kPropPrevProc);
         detachWindow(hwnd);
-        KillTimer(hwnd, fadeTimerId(hwnd));
-        return passOn(hwnd, msg, wp, lp);
+        if (!previous)
+            return DefWindowProcA(hwnd, msg, wp, lp);
+        return CallWindowProcA(previous, hwnd, msg, wp, lp);
+    }
     case WM_SYSCOMMAND:
         if (wp == SC_MAXIMIZE) {
             skin->maximized = 1;

@@ -255,13 +255,15 @@ TEST(ShippedPrograms, TheBatchCommandsEndWithTheirStatusLinesAndFiles)
             EXPECT_EQ(o.err.rfind(c.errStart, 0), 0u) << o.err;
         for (const auto& [name, expected] : c.files) {
             PictureFacts facts = pictureFacts(folder.path() / name);
-            if (expected.width == 0)
+            if (expected.width == 0) {
                 EXPECT_EQ(facts.format, expected.format) << name;
-            else
+            } else {
                 EXPECT_EQ(facts, expected) << name;
+            }
         }
-        if (c.status != 0)
+        if (c.status != 0) {
             EXPECT_FALSE(fs::exists(folder.path() / "out" / "velkaro.png")) << "a failed run saves no picture";
+        }
     }
 }
 
