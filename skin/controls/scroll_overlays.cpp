@@ -15,6 +15,8 @@
 #include <velkaro/gfx/pen.h>
 #include <velkaro/gfx/shapes.h>
 
+#include <windowsx.h>
+
 #include <cmath>
 #include <cstring>
 #include <optional>
