@@ -69,6 +69,25 @@ std::string itemText(ComboState* s, int i)
     return t;
 }
 
+std::string selectionText(ComboState* s)
+{
+    int i = curSel(s);
+    return i >= 0 ? itemText(s, i) : std::string();
+}
+
+// WM_GETTEXT of a drop-down list: the selected item, cut to the buffer.
+LRESULT copySelectionText(ComboState* s, WPARAM size, LPARAM buffer)
+{
+    char* out = reinterpret_cast<char*>(buffer);
+    if (!out || size == 0)
+        return 0;
+    std::string t = selectionText(s);
+    size_t n = std::min(t.size(), size_t(size) - 1);
+    std::copy(t.begin(), t.begin() + std::ptrdiff_t(n), out);
+    out[n] = '\0';
+    return LRESULT(n);
+}
+
 // The shown text follows the selection.
 void textFromSelection(HWND hwnd, ComboState* s)
 {
@@ -149,12 +168,14 @@ RECT dropRect(HWND hwnd, ComboState* s)
     GetWindowRect(hwnd, &wr);
     int ih = int(SendMessageA(s->list, LB_GETITEMHEIGHT, 0, 0));
     int n = int(SendMessageA(s->list, LB_GETCOUNT, 0, 0));
-    int h = s->droppedHeight > 0 ? s->droppedHeight : ih * 8;
+    // The list gets what the height given at creation left below the field,
+    // as on Win32: a combo box created as tall as its field drops a list
+    // with no rows.
+    int h = s->droppedHeight;
     if (!(styleOf(hwnd) & CBS_NOINTEGRALHEIGHT) && ih > 0) {
-        int rows = std::max(1, std::min(n, (h - 2) / ih));
-        if (n == 0)
-            rows = 1;
-        h = rows * ih + 2;
+        int fits = std::max(0, (h - 2) / ih);
+        int rows = std::min(n == 0 ? 1 : n, fits);
+        h = rows > 0 ? rows * ih + 2 : 0;
     }
     int w = std::max(int(wr.right - wr.left), s->droppedWidth);
     RECT r{wr.left, wr.bottom, wr.left + w, wr.bottom + h};
@@ -460,20 +481,16 @@ LRESULT CALLBACK comboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_SETTEXT:
         if (s->edit)
             return SendMessageA(s->edit, WM_SETTEXT, wp, lp);
-        {
-            // A list-only combo box shows whatever text it is given.
-            LRESULT r = DefWindowProcA(hwnd, msg, wp, lp);
-            InvalidateRect(hwnd, nullptr, FALSE);
-            return r;
-        }
+        // A drop-down list's text is its selected item: it cannot be set.
+        return CB_ERR;
     case WM_GETTEXT:
         if (s->edit)
             return SendMessageA(s->edit, WM_GETTEXT, wp, lp);
-        return DefWindowProcA(hwnd, msg, wp, lp);
+        return copySelectionText(s, wp, lp);
     case WM_GETTEXTLENGTH:
         if (s->edit)
             return SendMessageA(s->edit, WM_GETTEXTLENGTH, wp, lp);
-        return DefWindowProcA(hwnd, msg, wp, lp);
+        return LRESULT(selectionText(s).size());
     case WM_ENABLE:
         if (s->edit)
             EnableWindow(s->edit, BOOL(wp));
