@@ -208,6 +208,24 @@ TEST_F(ComboBoxTest, TextOfAListOnlyComboIsItsSelectedItem)
     EXPECT_EQ(text(cb), "");
 }
 
+TEST_F(ComboBoxTest, ListScrollsOnlyWhenTheComboBoxWasGivenAScrollBar)
+{
+    for (DWORD kind : {DWORD(CBS_SIMPLE), DWORD(CBS_DROPDOWN), DWORD(CBS_DROPDOWNLIST)})
+        for (DWORD bar : {DWORD(0), DWORD(WS_VSCROLL)}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << (bar ? " with" : " without") << " WS_VSCROLL");
+            HWND cb = make("ComboBox", "", kind | bar, 20, 20, 160, 120, kId);
+            for (int i = 0; i < 30; ++i)  // more than the list shows
+                SendMessageA(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("项"));
+            SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0);
+            DWORD listStyle = DWORD(GetWindowLongA(info(cb).hwndList, GWL_STYLE));
+            EXPECT_EQ(listStyle & WS_VSCROLL, bar);
+            SendMessageA(cb, CB_SHOWDROPDOWN, FALSE, 0);
+            // The combo box itself never shows a bar: the list does.
+            EXPECT_EQ(DWORD(GetWindowLongA(cb, GWL_STYLE)) & WS_VSCROLL, 0u);
+            DestroyWindow(cb);
+        }
+}
+
 TEST_F(ComboBoxTest, HeightGivenAtCreationHoldsTheDroppedList)
 {
     // The list drops into what the created height leaves below the field, in

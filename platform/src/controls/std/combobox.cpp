@@ -23,6 +23,7 @@ struct ComboState {
     bool buttonDown = false;
     bool focused = false;
     bool extendedUI = false;
+    bool listScrolls = false; // created with WS_VSCROLL, which goes to the list
     int fieldHeight = 0;   // the selection field, without the edges
     int droppedHeight = 0; // height of the list when dropped
     int droppedWidth = 0;
@@ -394,6 +395,7 @@ LRESULT CALLBACK comboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     switch (msg) {
     case WM_NCCREATE: {
         s = attachState<ComboState>(hwnd);
+        s->listScrolls = (st & WS_VSCROLL) != 0;
         // No scroll bars on the combo box itself: they belong to its list.
         SetWindowLongA(hwnd, GWL_STYLE, LONG(st & ~(WS_VSCROLL | WS_HSCROLL)));
         return DefWindowProcA(hwnd, msg, wp, lp);
@@ -405,7 +407,8 @@ LRESULT CALLBACK comboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         s->fieldHeight = fontHeight(nullptr) + 4;
         HINSTANCE inst = cs ? cs->hInstance : nullptr;
         int fullHeight = cs ? cs->cy : 100;
-        DWORD listStyle = WS_VSCROLL | LBS_NOTIFY | LBS_COMBOBOX | (st & CBS_SORT ? LBS_SORT : 0) |
+        // The list scrolls when the combo box was given WS_VSCROLL, as on Win32.
+        DWORD listStyle = (s->listScrolls ? WS_VSCROLL : 0) | LBS_NOTIFY | LBS_COMBOBOX | (st & CBS_SORT ? LBS_SORT : 0) |
                           (st & CBS_HASSTRINGS ? LBS_HASSTRINGS : 0) | (st & CBS_OWNERDRAWFIXED ? LBS_OWNERDRAWFIXED : 0) |
                           (st & CBS_OWNERDRAWVARIABLE ? LBS_OWNERDRAWVARIABLE : 0) |
                           (st & CBS_NOINTEGRALHEIGHT ? LBS_NOINTEGRALHEIGHT : 0) |
