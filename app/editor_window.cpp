@@ -11,6 +11,7 @@
 
 #include <mmsystem.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,19 @@ namespace {
 
 const char* const kStyleNames[] = {"普通", "颜色选择1", "颜色选择2", "颜色选择3", "颜色选择4", "颜色选择5"};
 
+// The style list shows 143 x 20 on the window. The height a combo box is
+// created with includes its dropped list, so it is made tall enough for all
+// six rows, and its field is then set to the height it shows.
+constexpr int kStyleFieldHeight = 20;
+constexpr int kStyleRowAllowance = 18;  // a row of the list in the program's face, at most
+constexpr int kStyleListHeight = kStyleFieldHeight + int(std::size(kStyleNames)) * kStyleRowAllowance + 2;
+
 const ControlForm kEditorControls[] = {
     {kPictureAreaClass, "", WS_VISIBLE, 0, 31, 41, 160, 248, kPictureAreaId},
     {"BUTTON", "更改图片", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 32, 301, 76, 40, kChangeButtonId},
     {"BUTTON", "保存图片", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 112, 301, 76, 40, kSaveButtonId},
-    {"ComboBox", "", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 40, 346, 143, 20, kStyleListId},
+    {"ComboBox", "", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 40, 346, 143, kStyleListHeight,
+     kStyleListId},
 };
 
 const WindowForm kEditorForm = {
@@ -79,6 +88,9 @@ LRESULT CALLBACK editorWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_DESTROY:
         windowClosed();
         return 0;
+    case WM_NCDESTROY:
+        releaseFormFont(hwnd);
+        break;
     }
     return DefWindowProcA(hwnd, msg, wp, lp);
 }
@@ -98,7 +110,7 @@ void onEditorCreate(HWND window)
     HWND styles = GetDlgItem(window, kStyleListId);
     for (const char* name : kStyleNames)
         SendMessageA(styles, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-    SetWindowTextA(styles, kStylePrompt);
+    setClosedComboHeight(styles, kStyleFieldHeight);
 
     // Played from memory in the background: the window does not wait for the
     // jingle to end before it appears.
@@ -107,6 +119,9 @@ void onEditorCreate(HWND window)
 
     showOverlay(window, 0);
     attachProgramWindow(window);
+    // A drop-down list's text is its chosen item: until there is one, the
+    // skin shows the prompt.
+    setComboPrompt(styles, kStylePrompt);
 }
 
 void onStyleSelected(HWND window)

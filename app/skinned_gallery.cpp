@@ -84,6 +84,7 @@ void onCreate(HWND window)
                                                           {-1, "每一种控件都在这里", {}, 0xFFFFFF}};
     skin::attachWindow(window, options);
     skin::setBackgroundPicture(window, skin::skinImages().windowBackground);
+    gallery::setGalleryPrompt(window);
 }
 
 LRESULT CALLBACK skinnedGalleryProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)

@@ -13,16 +13,25 @@ HWND createControlsGallery();
 
 // Creates the controls on any parent (the skinned gallery reuses them),
 // shifted down by `top` pixels; with a shift the toolbar is placed there
-// instead of aligning itself to the parent's top edge.
+// instead of aligning itself to the parent's top edge. Every control gets the
+// skin's face (宋体, 12 pixels), the same on every system.
 void addGalleryControls(HWND parent, int top = 0);
+
+// Gives the prompt list its cue banner again: a skin that draws the list
+// takes the banner only once it is attached.
+void setGalleryPrompt(HWND parent);
 
 // The identifier of the gallery's owner-drawn button, which the parent
 // draws itself.
 inline constexpr int kGalleryOwnerDrawId = 120;
+// The drop-down list that starts with no item chosen, and what it shows then.
+inline constexpr int kGalleryPromptListId = 150;
+inline constexpr const char* kGalleryPrompt = "请选择！";
 
 // What a window holding the gallery's controls answers itself: it draws the
-// owner-drawn button and lets the track bar move the progress bar. True,
-// with the message's result, when the message was one of those.
+// owner-drawn button, lets the track bar move the progress bar and deletes
+// the controls' font when it goes. True, with the message's result, when the
+// message was answered.
 bool handleGalleryMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 
 // Registers a gallery window class (common controls initialised, arrow

@@ -47,6 +47,9 @@ struct EditEntry : ControlEntryBase {
 
 struct ComboEntry : ControlEntryBase {
     int focused = 0;
+    // A drop-down list's cue banner (CB_SETCUEBANNER), in the ANSI code page:
+    // the text it shows while none of its items is chosen.
+    std::string cueBanner;
 };
 
 struct TrackBarEntry : ControlEntryBase {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <velkaro/testing.h>
 
+#include <commctrl.h>
 #include <string>
 
 namespace {
@@ -132,9 +133,9 @@ TEST_F(StartWindowTest, LoadButtonLeavesOnlyTheEditor)
         },
         reinterpret_cast<LPARAM>(&visible));
     EXPECT_EQ(visible, 1);
-    char text[32];
-    GetWindowTextA(GetDlgItem(editor, app::kStyleListId), text, sizeof text);
-    EXPECT_STREQ(text, "请选择！");
+    char16_t prompt[16] = {};
+    SendMessageA(GetDlgItem(editor, app::kStyleListId), CB_GETCUEBANNER, reinterpret_cast<WPARAM>(prompt), 16);
+    EXPECT_EQ(std::u16string(prompt), u"请选择！");
 }
 
 TEST_F(StartWindowTest, ClosingTheWindowEndsTheProgram)
