@@ -74,6 +74,7 @@ void onCreate(HWND window)
 {
     gallery::addGalleryControls(window, kCaptionSpace);
     addContainerToolbar(window, kCaptionSpace + 430);
+    gallery::giveGalleryFont(window);
 
     skin::AttachOptions options;
     options.helpButton = 1;

@@ -232,12 +232,18 @@ void addGalleryControls(HWND p, int top)
     SendMessageA(lb2, LB_SETSEL, TRUE, 3);
     addToolbar(p);
     g_top = 0;
+    giveGalleryFont(p);
+}
+
+void giveGalleryFont(HWND parent)
+{
     // Without a font of its own a control takes the system's dialog font,
     // which differs from system to system.
-    if (HFONT font = gfx::createDefaultFont()) {
-        SetPropA(p, kFontProperty, font);
-        EnumChildWindows(p, giveFont, reinterpret_cast<LPARAM>(font));
-    }
+    HFONT font = static_cast<HFONT>(GetPropA(parent, kFontProperty));
+    if (!font && (font = gfx::createDefaultFont()))
+        SetPropA(parent, kFontProperty, font);
+    if (font)
+        EnumChildWindows(parent, giveFont, reinterpret_cast<LPARAM>(font));
 }
 
 void setGalleryPrompt(HWND parent)

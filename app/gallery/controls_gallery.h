@@ -17,6 +17,10 @@ HWND createControlsGallery();
 // skin's face (宋体, 12 pixels), the same on every system.
 void addGalleryControls(HWND parent, int top = 0);
 
+// Gives every control inside the parent, at any depth, the skin's face; the
+// parent keeps the font until it goes (handleGalleryMessage).
+void giveGalleryFont(HWND parent);
+
 // Gives the prompt list its cue banner again: a skin that draws the list
 // takes the banner only once it is attached.
 void setGalleryPrompt(HWND parent);
