@@ -34,5 +34,18 @@ endfunction()
 function(vk_windows_programs)
   vk_windows_program(velkaro "Velkaro picture frames")
   vk_windows_program(velkaro-controls "Velkaro controls gallery")
+  install(TARGETS velkaro-controls RUNTIME DESTINATION .)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vk_windows_programs)
+
+# The Windows package: one zip with the two programs and a short read-me, at
+# its top level (cmake --build build-windows --target package).
+set(CMAKE_INSTALL_BINDIR .)
+install(FILES ${CMAKE_SOURCE_DIR}/seam/win32/README-windows.txt DESTINATION . RENAME README.txt)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME velkaro)
+set(CPACK_PACKAGE_VENDOR Velkaro)
+set(CPACK_PACKAGE_FILE_NAME velkaro-${PROJECT_VERSION}-win32)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
