@@ -275,7 +275,8 @@ TEST_P(JourneyTest, SavesTheSamePictureAsOurLayer)
     });
     ASSERT_EQ(onLayer.status, 0) << onLayer.err;
     EXPECT_EQ(onWine.status, 0) << onWine.err;
-    EXPECT_TRUE(onWine.err.empty()) << onWine.err;
+    // Wine may have words of its own for stderr; the program has none.
+    EXPECT_EQ(onWine.err.find("velkaro:"), std::string::npos) << onWine.err;
     std::string saved = std::string("velkaro: saved the picture to ") + j.out;
     EXPECT_NE(onWine.out.find(saved), std::string::npos) << onWine.out;
 
