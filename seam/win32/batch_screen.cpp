@@ -2,11 +2,13 @@
 // sight and driven with messages.
 //
 // Every top-level window the program makes during a batch run becomes a
-// layered window with no opacity that clicks pass through: the system still
-// gives it its own surface, so it paints as usual and screenshots read it,
-// but nothing shows on the desktop. Clicks are mouse messages posted to the
-// control, never the system's mouse. File dialogs take the driver's answer
-// without being shown; message boxes are read and dismissed as they open.
+// layered window with no opacity that clicks pass through and the desktop
+// never activates: the system still gives it its own surface, so it paints
+// as usual and screenshots read it, but nothing shows on the desktop and the
+// user's window keeps the keyboard. Clicks are mouse messages posted to the
+// control, never the system's mouse, and the user's own mouse and keys do not
+// reach the windows. File dialogs take the driver's answer without being
+// shown; message boxes are read and dismissed as they open.
 #include "window_pixels.h"
 
 #include <velkaro/seam.h>
@@ -22,6 +24,10 @@ namespace velkaro::seam {
 namespace {
 
 constexpr const char* kDialogClass = "#32770";
+// How long the queue stays empty before the batch's windows count as idle,
+// and how long they may keep busy at most (a blinking caret never stops).
+constexpr DWORD kQuietMs = 60;
+constexpr DWORD kLongestSettle = 1500;
 
 struct BatchState {
     bool started = false;
@@ -44,7 +50,7 @@ BatchState& batch()
 void keepOutOfSight(HWND window)
 {
     LONG_PTR ex = GetWindowLongPtrA(window, GWL_EXSTYLE);
-    SetWindowLongPtrA(window, GWL_EXSTYLE, ex | WS_EX_LAYERED | WS_EX_TRANSPARENT);
+    SetWindowLongPtrA(window, GWL_EXSTYLE, ex | WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE);
     SetLayeredWindowAttributes(window, 0, 0, LWA_ALPHA);
 }
 
@@ -88,7 +94,7 @@ LRESULT CALLBACK watchWindows(int code, WPARAM wp, LPARAM lp)
     if (code == HCBT_CREATEWND) {
         auto* create = reinterpret_cast<CBT_CREATEWNDA*>(lp);
         if (!(create->lpcs->style & WS_CHILD)) {
-            create->lpcs->dwExStyle |= WS_EX_LAYERED | WS_EX_TRANSPARENT;
+            create->lpcs->dwExStyle |= WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE;
             keepOutOfSight(reinterpret_cast<HWND>(wp));
         }
     } else if (code == HCBT_ACTIVATE) {
@@ -161,15 +167,25 @@ bool startBatchScreen(int width, int height)
 
 void pumpUntilIdle()
 {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            // Left for the program's own message loop.
-            PostQuitMessage(int(msg.wParam));
-            return;
+    // Idle means quiet for a while, not an empty queue for a moment: the
+    // desktop answers a window shown or a focus taken with messages of its
+    // own (activation, focus) a little later, and the next click must not
+    // land before them.
+    DWORD start = GetTickCount();
+    for (;;) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                // Left for the program's own message loop.
+                PostQuitMessage(int(msg.wParam));
+                return;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
         }
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        if (MsgWaitForMultipleObjects(0, nullptr, FALSE, kQuietMs, QS_ALLINPUT) == WAIT_TIMEOUT ||
+            GetTickCount() - start > kLongestSettle)
+            return;
     }
 }
 
