@@ -29,12 +29,22 @@ Failure saveWindowPicture(HWND window, const std::string& path, const char* what
     return std::nullopt;
 }
 
-std::string oneLine(std::string text)
+// A message box's lines joined with single spaces, for one printed line.
+std::string oneLine(const std::string& text)
 {
-    for (char& c : text)
-        if (c == '\n' || c == '\r')
-            c = ' ';
-    return text;
+    std::string line;
+    bool gap = false;
+    for (char c : text) {
+        if (c == '\n' || c == '\r') {
+            gap = !line.empty();
+            continue;
+        }
+        if (gap)
+            line += ' ';
+        gap = false;
+        line += c;
+    }
+    return line;
 }
 
 // Clicks a button of the editor whose handler asks for a file, with the file

@@ -1,6 +1,9 @@
 #include "app/editor_window.h"
 
+#include "app/clipboard_picture.h"
+#include "app/dialog_keyboard.h"
 #include "app/file_bytes.h"
+#include "app/file_problems.h"
 #include "app/form.h"
 #include "app/picture_area.h"
 #include "app/picture_dialogs.h"
@@ -8,8 +11,10 @@
 #include "app/window_snapshot.h"
 
 #include <velkaro/assets.h>
+#include <velkaro/gfx/flat_api.h>
 
 #include <mmsystem.h>
+#include <shellapi.h>
 
 #include <iterator>
 #include <string>
@@ -28,11 +33,15 @@ constexpr int kStyleFieldHeight = 20;
 constexpr int kStyleRowAllowance = 18;  // a row of the list in the program's face, at most
 constexpr int kStyleListHeight = kStyleFieldHeight + int(std::size(kStyleNames)) * kStyleRowAllowance + 2;
 
+// Each control Tab reaches is a group of its own: the arrow keys leave the
+// focus where it is (as they do on Windows, in a window that is not a dialog
+// box), and the style list takes them itself.
 const ControlForm kEditorControls[] = {
     {kPictureAreaClass, "", WS_VISIBLE, 0, 31, 41, 160, 248, kPictureAreaId},
-    {"BUTTON", "更改图片", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 32, 301, 76, 40, kChangeButtonId},
-    {"BUTTON", "保存图片", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 112, 301, 76, 40, kSaveButtonId},
-    {"ComboBox", "", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 40, 346, 143, kStyleListHeight,
+    {"BUTTON", "更改图片", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, 32, 301, 76, 40, kChangeButtonId},
+    {"BUTTON", "保存图片", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, 112, 301, 76, 40, kSaveButtonId},
+    {"ComboBox", "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 40, 346, 143,
+     kStyleListHeight,
      kStyleListId},
 };
 
@@ -40,7 +49,46 @@ const WindowForm kEditorForm = {
     kEditorWindowClass, "Velkaro", WS_POPUP | WS_MINIMIZEBOX, 0, 50, 50, 226, 388, kEditorControls,
 };
 
+// The editor's keyboard shortcuts, kept with the window.
+constexpr const char* kShortcutsProperty = "VelkaroEditorShortcuts";
+
 PictureArea pictureAreaOf(HWND window) { return PictureArea(GetDlgItem(window, kPictureAreaId)); }
+
+// Makes the bytes the photo; the reason when they are no picture the area
+// can show (the photo it had stays).
+std::optional<std::string> usePicture(HWND window, const std::vector<unsigned char>& bytes, const char* notAPicture)
+{
+    if (pictureAreaOf(window).setBackgroundPicture(bytes))
+        return std::nullopt;
+    return std::string(gfx::lastStatus() == Gdiplus::OutOfMemory ? kPictureTooLarge : notAPicture);
+}
+
+// Reads the file and makes it the photo; the reason when it cannot be.
+std::optional<std::string> usePictureFile(HWND window, const std::string& path)
+{
+    std::vector<unsigned char> bytes;
+    if (!readWholeFile(path, bytes)) {
+        DWORD error = GetLastError();
+        return fileErrorReason(error, path, FileTask::Open);
+    }
+    return usePicture(window, bytes, kNotAPicture);
+}
+
+void createShortcuts(HWND window)
+{
+    ACCEL keys[] = {
+        {FVIRTKEY | FCONTROL, 'V', kPasteCommandId},
+        {FVIRTKEY | FSHIFT, VK_INSERT, kPasteCommandId},
+    };
+    if (HACCEL table = CreateAcceleratorTableA(keys, int(sizeof keys / sizeof keys[0])))
+        SetPropA(window, kShortcutsProperty, table);
+}
+
+void destroyShortcuts(HWND window)
+{
+    if (HANDLE table = RemovePropA(window, kShortcutsProperty))
+        DestroyAcceleratorTable(static_cast<HACCEL>(table));
+}
 
 void showOverlay(HWND window, int index)
 {
@@ -49,43 +97,77 @@ void showOverlay(HWND window, int index)
     area.setObjectPicture(area.createObject(0, 0), {overlay.data, overlay.size});
 }
 
-// The system's sentence for a Win32 error, or nothing when it has none.
-std::string reasonFor(DWORD error)
+// The arrows of the open style list choose styles as they go, so the user
+// sees each one; Escape (or a click elsewhere) closes the list without a
+// choice and so brings back the style it had when it opened.
+constexpr const char* kStyleAtDropDownProp = "VelkaroStyleAtDropDown";
+// A property holding 0 reads as no property: the style (-1 for none) is
+// kept with this added.
+constexpr INT_PTR kStylePropBias = 2;
+
+void rememberStyleAtDropDown(HWND window)
 {
-    char text[512] = {};
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
-                             sizeof text, nullptr);
-    std::string reason(text, n);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' '))
-        reason.pop_back();
-    return reason;
+    LRESULT style = SendDlgItemMessageA(window, kStyleListId, CB_GETCURSEL, 0, 0);
+    SetPropA(window, kStyleAtDropDownProp, reinterpret_cast<HANDLE>(INT_PTR(style) + kStylePropBias));
 }
 
-void reportFileProblem(HWND window, const std::string& what, const std::string& path, const std::string& reason)
+void putBackStyleAtDropDown(HWND window)
 {
-    std::string text = what + "\n" + path;
-    if (!reason.empty())
-        text += "\n\n" + reason;
-    MessageBoxA(window, text.c_str(), kMessageCaption, MB_OK | MB_ICONERROR);
+    HANDLE stored = GetPropA(window, kStyleAtDropDownProp);
+    if (!stored)
+        return;
+    int style = int(reinterpret_cast<INT_PTR>(stored) - kStylePropBias);
+    if (SendDlgItemMessageA(window, kStyleListId, CB_GETCURSEL, 0, 0) == style)
+        return;
+    SendDlgItemMessageA(window, kStyleListId, CB_SETCURSEL, WPARAM(style), 0);
+    if (style >= 0) {
+        onStyleSelected(window);
+        return;
+    }
+    // No style chosen yet: back to how the window opened, overlay 0 under
+    // the list's prompt.
+    pictureAreaOf(window).destroyAllObjects();
+    showOverlay(window, 0);
 }
 
 LRESULT CALLBACK editorWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
+    LRESULT result = 0;
+    if (handleDialogKeyboardMessage(hwnd, msg, wp, result))
+        return result;
     switch (msg) {
     case WM_CREATE:
         windowOpened();
         createControls(hwnd, kEditorForm.controls);
         onEditorCreate(hwnd);
+        createShortcuts(hwnd);
+        DragAcceptFiles(hwnd, TRUE);
         return 0;
+    case WM_DROPFILES: {
+        HDROP drop = reinterpret_cast<HDROP>(wp);
+        std::vector<std::string> files = droppedFileNames(drop);
+        DragFinish(drop);
+        onFilesDropped(hwnd, files);
+        return 0;
+    }
     case WM_COMMAND:
-        if (LOWORD(wp) == kStyleListId && HIWORD(wp) == CBN_SELCHANGE)
+        if (LOWORD(wp) == kPasteCommandId && HIWORD(wp) == 1)
+            onPastePicture(hwnd);
+        else if (LOWORD(wp) == kStyleListId && HIWORD(wp) == CBN_SELCHANGE)
             onStyleSelected(hwnd);
+        else if (LOWORD(wp) == kStyleListId && HIWORD(wp) == CBN_DROPDOWN)
+            rememberStyleAtDropDown(hwnd);
+        else if (LOWORD(wp) == kStyleListId && HIWORD(wp) == CBN_SELENDCANCEL)
+            putBackStyleAtDropDown(hwnd);
+
         else if (LOWORD(wp) == kChangeButtonId && HIWORD(wp) == BN_CLICKED)
             onChangePicture(hwnd);
         else if (LOWORD(wp) == kSaveButtonId && HIWORD(wp) == BN_CLICKED)
             onSavePicture(hwnd);
         return 0;
     case WM_DESTROY:
+        RemovePropA(hwnd, kStyleAtDropDownProp);
+        destroyShortcuts(hwnd);
         windowClosed();
         return 0;
     case WM_NCDESTROY:
@@ -137,14 +219,45 @@ void onChangePicture(HWND window)
     std::optional<std::string> path = askPictureToOpen(window);
     if (!path)
         return;
-    std::vector<unsigned char> bytes;
-    if (!readWholeFile(*path, bytes)) {
-        reportFileProblem(window, "无法打开图片文件：", *path, reasonFor(GetLastError()));
+    // A file that is no picture leaves the current one in place.
+    if (std::optional<std::string> why = usePictureFile(window, *path))
+        reportFileProblem(window, FileTask::Open, *path, *why);
+}
+
+void onFilesDropped(HWND window, const std::vector<std::string>& files)
+{
+    std::vector<FileProblem> problems;
+    for (const std::string& file : files) {
+        std::optional<std::string> why = usePictureFile(window, file);
+        if (!why)
+            return;
+        problems.push_back({file, *why});
+    }
+    reportFilesProblem(window, problems);
+}
+
+void onPastePicture(HWND window)
+{
+    std::vector<unsigned char> picture = clipboardPicture(window);
+    if (!picture.empty()) {
+        if (std::optional<std::string> why = usePicture(window, picture, kClipboardNotAPicture))
+            reportPasteProblem(window, *why);
         return;
     }
-    // A file that is no picture leaves the current one in place.
-    if (!pictureAreaOf(window).setBackgroundPicture(bytes))
-        reportFileProblem(window, "无法打开图片文件：", *path, "这个文件不是可以读取的 JPEG、PNG 或 BMP 图片。");
+    // Files copied in a file manager paste as if they were dropped.
+    std::vector<std::string> files = clipboardFiles(window);
+    if (!files.empty()) {
+        onFilesDropped(window, files);
+        return;
+    }
+    reportPasteProblem(window, kNoPictureOnClipboard);
+}
+
+bool translateEditorShortcut(MSG& msg)
+{
+    HWND top = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    HANDLE table = top ? GetPropA(top, kShortcutsProperty) : nullptr;
+    return table && TranslateAcceleratorA(top, static_cast<HACCEL>(table), &msg);
 }
 
 void onSavePicture(HWND window)
@@ -155,11 +268,13 @@ void onSavePicture(HWND window)
     Snapshot shot = snapshotWindow(pictureAreaOf(window).window());
     std::vector<unsigned char> bytes = encodePicture(shot, formatForFileName(*path));
     if (bytes.empty()) {
-        reportFileProblem(window, "无法保存图片文件：", *path, "图片无法编码。");
+        reportFileProblem(window, FileTask::Save, *path, kCannotEncode);
         return;
     }
-    if (!writeFileReplacing(*path, bytes))
-        reportFileProblem(window, "无法保存图片文件：", *path, reasonFor(GetLastError()));
+    if (!writeFileReplacing(*path, bytes)) {
+        DWORD error = GetLastError();
+        reportFileProblem(window, FileTask::Save, *path, fileErrorReason(error, *path, FileTask::Save));
+    }
 }
 
 } // namespace velkaro::app

@@ -79,7 +79,7 @@ bool readWholeFile(const std::string& path, std::vector<unsigned char>& bytes, s
     if (!GetFileSizeEx(file.get(), &size))
         return false;
     if (size.QuadPart < 0 || uint64_t(size.QuadPart) > maxBytes) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        SetLastError(ERROR_FILE_TOO_LARGE);
         return false;
     }
     bytes.resize(size_t(size.QuadPart));

@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/batch_run.h"
+#include "app/dialog_keyboard.h"
 #include "app/editor_window.h"
 #include "app/start_window.h"
 #include "skin/core/engine.h"
@@ -21,8 +22,11 @@ int messageLoop()
 {
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        // Shortcuts first, as Win32 loops call TranslateAccelerator before
+        // IsDialogMessage.
+        if (translateEditorShortcut(msg))
+            continue;
+        dispatchWithDialogKeys(msg);
     }
     return int(msg.wParam);
 }

@@ -1,5 +1,6 @@
 #include "app/skinned_gallery.h"
 
+#include "app/dialog_keyboard.h"
 #include "app/gallery/controls_gallery.h"
 #include "app/program.h"
 #include "skin/core/attach.h"
@@ -30,10 +31,13 @@ HWND addChild(HWND parent, const char* cls, const char* text, DWORD style, int x
                            reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleA(nullptr), nullptr);
 }
 
+// The toolbar hosts controls of its own: WS_EX_CONTROLPARENT lets Tab reach
+// them as if they sat on the window.
 HWND addToolbar(HWND parent, int x, int y, int w, int h, int id, const char* const* labels, int count)
 {
     HWND tb = addChild(parent, TOOLBARCLASSNAMEA, "",
-                       TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NODIVIDER | CCS_NOPARENTALIGN | CCS_NORESIZE, x, y, w, h, id);
+                       TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NODIVIDER | CCS_NOPARENTALIGN | CCS_NORESIZE, x, y, w, h, id,
+                       WS_EX_CONTROLPARENT);
     SendMessageA(tb, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     for (int i = 0; i < count; ++i) {
         // TB_ADDSTRING takes a list of strings ended by an empty one.
@@ -150,12 +154,8 @@ int runSkinnedGallery(bool headless, const std::string& screenshotPath)
         return 0;
     }
     MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        if (IsDialogMessageA(window, &msg))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0)
+        dispatchWithDialogKeys(msg);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "app/start_window.h"
 
+#include "app/dialog_keyboard.h"
 #include "app/editor_window.h"
 #include "app/form.h"
 
@@ -12,8 +13,11 @@ namespace {
 const ControlForm kStartControls[] = {
     {"Static", "给照片配上好看的相框，一键保存", WS_VISIBLE | SS_LEFT, WS_EX_TRANSPARENT, 23, 40, 225, 16,
      kAdvertId},
-    {"BUTTON", "QQ空间", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 130, 69, 80, 32, kPageButtonId},
-    {"BUTTON", "加载工具", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 36, 70, 80, 32, kLoadButtonId},
+    // Tab order runs left to right: the load button, then the page button.
+    // Each is a group of its own, so the arrow keys leave the focus where it
+    // is (as they do on Windows, in a window that is not a dialog box).
+    {"BUTTON", "加载工具", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, 36, 70, 80, 32, kLoadButtonId},
+    {"BUTTON", "QQ空间", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, 130, 69, 80, 32, kPageButtonId},
 };
 
 const WindowForm kStartForm = {
@@ -22,6 +26,9 @@ const WindowForm kStartForm = {
 
 LRESULT CALLBACK startWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
+    LRESULT result = 0;
+    if (handleDialogKeyboardMessage(hwnd, msg, wp, result))
+        return result;
     switch (msg) {
     case WM_CREATE:
         windowOpened();

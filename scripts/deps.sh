@@ -12,7 +12,7 @@ packages=(cmake g++ ninja-build pkg-config libcairo2-dev libpango1.0-dev libpixm
 # tests run it on a desktop of their own).
 windows=(g++-mingw-w64-i686 wine wine32:i386 xvfb xauth openbox x11-utils)
 case "${1:-}" in
-  test) packages+=(xvfb xauth openbox xdotool x11-utils "${windows[@]}") ;;
+  test) packages+=(xvfb xauth openbox xdotool x11-utils imagemagick xclip "${windows[@]}") ;;
   windows) packages+=("${windows[@]}") ;;
 esac
 missing=()

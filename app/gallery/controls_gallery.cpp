@@ -1,9 +1,12 @@
 #include "app/gallery/controls_gallery.h"
 
+#include "app/dialog_keyboard.h"
+
 #include <velkaro/gfx/control_font.h>
 
 #include <commctrl.h>
 
+#include <cassert>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -147,7 +150,8 @@ void addGalleryControls(HWND p, int top)
     int id = kFirstId;
     // Buttons of every type.
     add(p, 0, "BUTTON", "按钮", WS_TABSTOP | BS_PUSHBUTTON, 10, 40, 80, 26, id++);
-    add(p, 0, "BUTTON", "默认按钮", WS_TABSTOP | BS_DEFPUSHBUTTON, 100, 40, 80, 26, id++);
+    add(p, 0, "BUTTON", "默认按钮", WS_TABSTOP | BS_DEFPUSHBUTTON, 100, 40, 80, 26, kGalleryDefaultButtonId);
+    ++id;
     HWND disabled = add(p, 0, "BUTTON", "不可用", WS_TABSTOP | BS_PUSHBUTTON, 190, 40, 80, 26, id++);
     EnableWindow(disabled, FALSE);
     HWND check = add(p, 0, "BUTTON", "复选框", WS_TABSTOP | BS_AUTOCHECKBOX, 10, 76, 90, 18, id++);
@@ -175,8 +179,8 @@ void addGalleryControls(HWND p, int top)
         WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, 10, 194, 260, 70, id++);
 
     // Combo boxes of the three kinds and a list box.
-    HWND drop = add(p, 0, "ComboBox", "", WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 290, 40, 140, 200,
-                    kGalleryPromptListId);
+    HWND drop = add(p, 0, "ComboBox", "", WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 290, 40, 140, 200, id++);
+    assert(GetDlgCtrlID(drop) == kGalleryPromptListId);
     fillList(drop, CB_ADDSTRING, 6, "颜色选择%d");
     // Shown while no item is chosen where the controls know cue banners.
     setGalleryPrompt(p);
@@ -252,8 +256,10 @@ void setGalleryPrompt(HWND parent)
     SendDlgItemMessageA(parent, kGalleryPromptListId, CB_SETCUEBANNER, 0, reinterpret_cast<LPARAM>(prompt.data()));
 }
 
-bool handleGalleryMessage(HWND hwnd, UINT msg, WPARAM, LPARAM lp, LRESULT& result)
+bool handleGalleryMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
 {
+    if (app::handleDialogKeyboardMessage(hwnd, msg, wp, result, kGalleryDefaultButtonId))
+        return true;
     switch (msg) {
     case WM_DRAWITEM: {
         auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);

@@ -28,13 +28,19 @@ void setGalleryPrompt(HWND parent);
 // The identifier of the gallery's owner-drawn button, which the parent
 // draws itself.
 inline constexpr int kGalleryOwnerDrawId = 120;
-// The drop-down list that starts with no item chosen, and what it shows then.
-inline constexpr int kGalleryPromptListId = 150;
+// The drop-down list that starts with no item chosen (numbered by its place
+// among the controls), and what it shows then.
+inline constexpr int kGalleryPromptListId = 114;
 inline constexpr const char* kGalleryPrompt = "请选择！";
 
+// The gallery's default push button, which Enter presses when the focus is
+// on no other push button.
+inline constexpr int kGalleryDefaultButtonId = 101;
+
 // What a window holding the gallery's controls answers itself: it draws the
-// owner-drawn button, lets the track bar move the progress bar and deletes
-// the controls' font when it goes. True, with the message's result, when the
+// owner-drawn button, lets the track bar move the progress bar, keeps the
+// keyboard focus like a dialog box (app/dialog_keyboard.h) and deletes the
+// controls' font when it goes. True, with the message's result, when the
 // message was answered.
 bool handleGalleryMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 

@@ -1,5 +1,6 @@
 // velkaro-controls: the controls gallery. On a display it runs until closed;
 // with --headless (or without a display) it saves a screenshot and says where.
+#include "app/dialog_keyboard.h"
 #include "app/gallery/controls_gallery.h"
 
 #include <velkaro/seam.h>
@@ -45,11 +46,7 @@ int main(int argc, char** argv)
         return 0;
     }
     MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        if (IsDialogMessageA(gallery, &msg))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0)
+        velkaro::app::dispatchWithDialogKeys(msg);
     return 0;
 }

@@ -1,5 +1,6 @@
 /* The shell (shell32): opening documents and addresses with the program the
- * desktop associates with them. The SW_* show commands are in winuser.h. */
+ * desktop associates with them, and files dropped on a window from the
+ * desktop's file manager. The SW_* show commands are in winuser.h. */
 #ifndef VELKARO_SHELLAPI_H
 #define VELKARO_SHELLAPI_H
 
@@ -27,6 +28,24 @@ SHELLAPI HINSTANCE WINAPI ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lp
                                         LPCSTR lpDirectory, INT nShowCmd);
 
 #define ShellExecute ShellExecuteA
+
+/* Dropped files. A window that calls DragAcceptFiles(hwnd, TRUE) (or has
+ * WS_EX_ACCEPTFILES) receives WM_DROPFILES with an HDROP in wParam; the
+ * receiver reads it with DragQueryFileA and DragQueryPoint and releases it
+ * with DragFinish. The HDROP is global memory holding a DROPFILES header and
+ * a double NUL-terminated list of file names (the CF_HDROP layout). */
+SHELLAPI void WINAPI DragAcceptFiles(HWND hWnd, BOOL fAccept);
+/* iFile 0xFFFFFFFF: the number of files. lpszFile null: the length of file
+ * iFile without its NUL. Otherwise copies at most cch - 1 characters and a
+ * NUL, returning the number copied. */
+SHELLAPI UINT WINAPI DragQueryFileA(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cch);
+SHELLAPI UINT WINAPI DragQueryFileW(HDROP hDrop, UINT iFile, LPWSTR lpszFile, UINT cch);
+/* The drop point in the client coordinates of the window that received
+ * WM_DROPFILES; FALSE when the drop was outside its client area. */
+SHELLAPI BOOL WINAPI DragQueryPoint(HDROP hDrop, POINT* ppt);
+SHELLAPI void WINAPI DragFinish(HDROP hDrop);
+
+#define DragQueryFile DragQueryFileA
 
 VK_END_C
 

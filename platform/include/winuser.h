@@ -1953,18 +1953,46 @@ WINUSERAPI BOOL WINAPI GetCaretPos(LPPOINT lpPoint);
 WINUSERAPI UINT WINAPI GetCaretBlinkTime(void);
 WINUSERAPI BOOL WINAPI SetCaretBlinkTime(UINT uMSeconds);
 
-/* Clipboard (inside the program) */
+/* Clipboard: shared with the desktop's other programs where the screen has
+ * a desktop (X11: the CLIPBOARD selection). */
 #define CF_TEXT 1
 #define CF_BITMAP 2
 #define CF_OEMTEXT 7
 #define CF_DIB 8
+#define CF_PALETTE 9
 #define CF_UNICODETEXT 13
+#define CF_HDROP 15
+#define CF_LOCALE 16
+#define CF_DIBV5 17
 WINUSERAPI BOOL WINAPI OpenClipboard(HWND hWndNewOwner);
 WINUSERAPI BOOL WINAPI CloseClipboard(void);
 WINUSERAPI BOOL WINAPI EmptyClipboard(void);
 WINUSERAPI HANDLE WINAPI SetClipboardData(UINT uFormat, HANDLE hMem);
 WINUSERAPI HANDLE WINAPI GetClipboardData(UINT uFormat);
 WINUSERAPI BOOL WINAPI IsClipboardFormatAvailable(UINT format);
+WINUSERAPI UINT WINAPI EnumClipboardFormats(UINT format);
+WINUSERAPI int WINAPI CountClipboardFormats(void);
+WINUSERAPI UINT WINAPI RegisterClipboardFormatA(LPCSTR lpszFormat);
+WINUSERAPI int WINAPI GetClipboardFormatNameA(UINT format, LPSTR lpszFormatName, int cchMaxCount);
+WINUSERAPI HWND WINAPI GetClipboardOwner(void);
+WINUSERAPI HWND WINAPI GetOpenClipboardWindow(void);
+WINUSERAPI DWORD WINAPI GetClipboardSequenceNumber(void);
+
+/* Keyboard accelerators */
+#define FVIRTKEY 0x01
+#define FNOINVERT 0x02
+#define FSHIFT 0x04
+#define FCONTROL 0x08
+#define FALT 0x10
+typedef struct tagACCEL {
+    BYTE fVirt;
+    WORD key;
+    WORD cmd;
+} ACCEL, *LPACCEL;
+WINUSERAPI HACCEL WINAPI CreateAcceleratorTableA(LPACCEL paccel, int cAccel);
+WINUSERAPI BOOL WINAPI DestroyAcceleratorTable(HACCEL hAccel);
+WINUSERAPI int WINAPI CopyAcceleratorTableA(HACCEL hAccelSrc, LPACCEL lpAccelDst, int cAccelEntries);
+WINUSERAPI int WINAPI TranslateAcceleratorA(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg);
 
 /* ---- Icons ---- */
 WINUSERAPI HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName);
@@ -2042,6 +2070,11 @@ WINUSERAPI int WINAPIV wsprintfA(LPSTR, LPCSTR, ...);
 #define PeekMessage PeekMessageA
 #define DispatchMessage DispatchMessageA
 #define IsDialogMessage IsDialogMessageA
+#define RegisterClipboardFormat RegisterClipboardFormatA
+#define GetClipboardFormatName GetClipboardFormatNameA
+#define CreateAcceleratorTable CreateAcceleratorTableA
+#define CopyAcceleratorTable CopyAcceleratorTableA
+#define TranslateAccelerator TranslateAcceleratorA
 #define RegisterWindowMessage RegisterWindowMessageA
 #define SetWindowsHookEx SetWindowsHookExA
 #define SendDlgItemMessage SendDlgItemMessageA

@@ -26,6 +26,8 @@
 #include <velkaro/gfx/shapes.h>
 #include <velkaro/gfx/string_format.h>
 
+#include <algorithm>
+
 namespace velkaro::skin {
 
 namespace {
@@ -80,8 +82,11 @@ void paintHoverRing(gfx::Graphics& graphics, const gfx::GraphicsPath& inner, con
 }
 
 // The control's text in its own font and the Kj_Ztys colour (black when
-// unset), left-aligned and centred vertically.
-void drawLabel(gfx::Graphics& graphics, HWND window, const ButtonEntry& entry, const Gdiplus::RectF& layout)
+// unset), left-aligned and centred vertically. With the keyboard focus the
+// text gets a thin frame in the accent colour, as a focused edit or combo box
+// does, so Tab shows where it is; the frame stays inside the control.
+void drawLabel(gfx::Graphics& graphics, HWND window, const ButtonEntry& entry, const Gdiplus::RectF& layout, int W,
+               int H)
 {
     gfx::Font font;
     if (!font.create(entry.fontName, float(entry.fontSize), entry.fontStyle, Gdiplus::UnitPixel))
@@ -93,6 +98,16 @@ void drawLabel(gfx::Graphics& graphics, HWND window, const ButtonEntry& entry, c
     gfx::SolidBrush brush;
     brush.create(gfx::toArgb(COLORREF(propInt(window, kPropTextColor)), 255));
     graphics.drawString(entry.text, font, brush, layout, format);
+    Gdiplus::RectF text;
+    if (!entry.focused || entry.text.empty() || !graphics.measureString(entry.text, font, layout, format, text))
+        return;
+    float left = std::max(text.X - 2, 0.0f);
+    float top = std::max(text.Y - 1, 0.0f);
+    float right = std::min(text.X + text.Width + 1, float(W - 1));
+    float bottom = std::min(text.Y + text.Height, float(H - 1));
+    if (right > left && bottom > top)
+        paint::strokeRectangle(graphics, left, top, right - left, bottom - top,
+                               gfx::toArgb(engineSettings().skinColor, 200));
 }
 
 bool isChecked(HWND window) { return SendMessageA(window, BM_GETCHECK, 0, 0) == BST_CHECKED; }
@@ -207,7 +222,7 @@ void paintCheckBox(HWND window, int state)
                 graphics.drawImage(mark, l + 2, y0);
             }
         }
-        drawLabel(graphics, window, *entry, Gdiplus::RectF(l + kTextLeft, 2, float(W - 19), float(H)));
+        drawLabel(graphics, window, *entry, Gdiplus::RectF(l + kTextLeft, 2, float(W - 19), float(H)), W, H);
     }
     presentCanvas(window, canvas, W, H);
 }
@@ -267,7 +282,7 @@ void paintRadioButton(HWND window, int state)
             paint::strokePath(graphics, dot, gfx::toArgb(accent, 150));
             graphics.fillPath(glow, dot);
         }
-        drawLabel(graphics, window, *entry, Gdiplus::RectF(l + kTextLeft, 2, float(W), float(H)));
+        drawLabel(graphics, window, *entry, Gdiplus::RectF(l + kTextLeft, 2, float(W), float(H)), W, H);
     }
     presentCanvas(window, canvas, W, H);
 }

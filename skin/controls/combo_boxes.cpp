@@ -311,7 +311,21 @@ LRESULT CALLBACK comboProc(HWND combo, UINT msg, WPARAM wp, LPARAM lp)
         paintComboBox(slot, position, 0, 1);
         break;
     case WM_KILLFOCUS:
-        entry->focused = 0;
+        // A combo box with an edit field hands the focus on to it at once:
+        // the focus is still the combo box's.
+        entry->focused = IsChild(combo, reinterpret_cast<HWND>(wp)) ? 1 : 0;
+        break;
+    case WM_COMMAND:
+        // The edit field tells its parent, the combo box, when the focus
+        // leaves it or comes back: the combo box itself is not told.
+        if (reinterpret_cast<HWND>(lp) && GetParent(reinterpret_cast<HWND>(lp)) == combo &&
+            (HIWORD(wp) == EN_SETFOCUS || HIWORD(wp) == EN_KILLFOCUS)) {
+            int focused = HIWORD(wp) == EN_SETFOCUS ? 1 : 0;
+            if (entry->focused != focused) {
+                entry->focused = focused;
+                paintComboBox(slot, position, 0, focused);
+            }
+        }
         break;
     case WM_SETTEXT:
         if (FindWindowExA(combo, nullptr, "Edit", nullptr))

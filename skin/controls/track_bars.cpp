@@ -186,6 +186,14 @@ void paintTrackBar(int slot, int position)
         gfx::Graphics graphics;
         graphics.fromHdc(canvas);
         paint::paintBarPanel(graphics, W, H, entry->vertical != 0, 30, 3);
+        if (GetFocus() == window) {
+            // The keyboard focus outlines the panel in the accent colour, as
+            // a focused edit, list or combo box is outlined.
+            gfx::GraphicsPath outline;
+            outline.create();
+            gfx::addRoundRect(outline, 0, 0, float(W - 1), float(H - 1), 5);
+            paint::strokePath(graphics, outline, gfx::toArgb(accent, 200));
+        }
         {
             const FloatRect& r = layout.channel;
             gfx::GraphicsPath channel;
@@ -260,6 +268,11 @@ LRESULT CALLBACK trackBarProc(HWND window, UINT msg, WPARAM wp, LPARAM lp)
         break;
     case WM_MOVE:
         paintTrackBar(slot, position);
+        break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        // Painted again once the focus has moved: the look follows GetFocus.
+        InvalidateRect(window, nullptr, FALSE);
         break;
     case WM_ERASEBKGND:
         SetBkMode(reinterpret_cast<HDC>(wp), TRANSPARENT);

@@ -1,6 +1,7 @@
 /* The testing API of the Velkaro platform layer: drive the headless screen
  * (scripted mouse and keyboard, a virtual clock), read back what it shows,
- * spy on messages, answer dialogs and count live objects. C++. */
+ * spy on messages, answer dialogs, play the desktop's other programs (drops
+ * from a file manager, their clipboard content) and count live objects. C++. */
 #ifndef VELKARO_TESTING_H
 #define VELKARO_TESTING_H
 
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,37 @@ struct PlayedSound {
 };
 std::vector<PlayedSound> soundsPlayed();
 void clearRecords();
+
+/* Files dragged from the desktop's file manager and dropped at a screen
+ * point, or on a window (the centre of its client area). Paths are the
+ * host's ("/tmp/a.jpg"), which programs see in their Windows form, or
+ * Windows paths. Returns whether a window there accepts files: it then
+ * receives WM_DROPFILES when messages are pumped; a refused drop brings
+ * nothing. */
+bool dropFiles(POINT screen, const std::vector<std::string>& paths);
+bool dropFiles(HWND hwnd, const std::vector<std::string>& paths);
+
+/* The desktop's shared selections and the other programs on it. Targets are
+ * the names programs ask for: "UTF8_STRING", "STRING", "image/png",
+ * "image/bmp", "text/uri-list", ... */
+enum class DesktopSelection { Clipboard, Primary };
+struct OutsideData {
+    std::string target;
+    std::vector<unsigned char> bytes;
+};
+/* Another program copies: it owns the selection and offers these targets
+ * (none: it owns it with nothing in it). */
+void setClipboardFromOutside(const std::vector<OutsideData>& content,
+                             DesktopSelection which = DesktopSelection::Clipboard);
+void setClipboardFromOutside(const std::string& target, const std::vector<unsigned char>& bytes,
+                             DesktopSelection which = DesktopSelection::Clipboard);
+/* No program owns the selection any more (its owner went away). */
+void clearDesktopSelection(DesktopSelection which = DesktopSelection::Clipboard);
+/* What another program gets now when it asks for a target (nullopt: the
+ * owner refuses or there is none), and the targets it is offered. */
+std::optional<std::vector<unsigned char>> clipboardAsOthersSee(const std::string& target,
+                                                               DesktopSelection which = DesktopSelection::Clipboard);
+std::vector<std::string> clipboardTargetsAsOthersSee(DesktopSelection which = DesktopSelection::Clipboard);
 
 /* Live objects, for leak checks. */
 size_t liveGdiObjects();

@@ -54,6 +54,14 @@ Backend& backend()
 
 bool backendStarted() { return slot() != nullptr; }
 
+namespace {
+DropQuery g_dropQuery = nullptr;
+}
+
+void setDropQuery(DropQuery query) { g_dropQuery = query; }
+
+bool dropAcceptedAt(POINT screen) { return g_dropQuery && g_dropQuery(screen); }
+
 void setBackend(std::unique_ptr<Backend> b) { slot() = std::move(b); }
 
 HeadlessBackend* headlessBackend()

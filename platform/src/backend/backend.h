@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ struct InputEvent {
         Expose,     // window: pixels must be presented again (backend only)
         Configure,  // window, rect: the desktop moved or sized the window; delta
                     // kConfigureIconified / kConfigureRestored: it minimized or restored it
+        DropFiles,  // x, y: where files were dropped; files: their host paths
     };
     Type type = Type::MouseMove;
     HWND window = nullptr;
@@ -42,10 +44,39 @@ struct InputEvent {
     bool repeat = false;
     std::string text;
     RECT rect{};
+    std::vector<std::string> files;
 };
 
 constexpr int kConfigureIconified = 1;
 constexpr int kConfigureRestored = -1;
+
+// The desktop's selections, shared with other programs.
+enum class Selection { Clipboard, Primary };
+
+// One form of what the program offers on a selection: a target name as other
+// programs ask for it ("UTF8_STRING", "image/png"), the type it is answered
+// with, and the bytes.
+struct SelectionTarget {
+    std::string name;
+    std::string type;
+    std::vector<uint8_t> bytes;
+};
+using SelectionOffer = std::vector<SelectionTarget>;
+
+// Another program's data for a target, with the type it came as.
+struct SelectionData {
+    std::string type;
+    std::vector<uint8_t> bytes;
+};
+
+// No transfer from another program grows past this; a larger one is refused.
+constexpr size_t kMaxSelectionBytes = size_t(128) << 20;
+
+// Asked while files are dragged over the program's windows: would a drop at
+// this screen point be taken? Installed by the shell area.
+using DropQuery = bool (*)(POINT screen);
+void setDropQuery(DropQuery query);
+bool dropAcceptedAt(POINT screen);
 
 // Cursor shapes a backend can show.
 enum class CursorShape { Arrow, IBeam, Wait, Cross, UpArrow, SizeNWSE, SizeNESW, SizeWE, SizeNS, SizeAll, No, Hand, AppStarting, Help };
@@ -99,6 +130,19 @@ public:
     virtual bool waitEvents(int timeoutMs) = 0;
     // Input injected by SendInput or the testing API.
     virtual void injectEvent(const InputEvent& ev) = 0;
+
+    // Selections. offerSelection makes the program the owner of a selection
+    // with these forms (an empty offer: owned, with nothing in it).
+    virtual void offerSelection(Selection which, std::shared_ptr<const SelectionOffer> offer) = 0;
+    // True while what the program offered last is what other programs get;
+    // false once another program took the selection over.
+    virtual bool ownsSelection(Selection which) = 0;
+    // The targets another program offers (empty when no one offers anything,
+    // or when the program itself owns the selection).
+    virtual std::vector<std::string> selectionTargets(Selection which) = 0;
+    // Another program's data for a target; nullopt when it refuses, does not
+    // answer in time, or sends more than kMaxSelectionBytes.
+    virtual std::optional<SelectionData> readSelection(Selection which, const std::string& target) = 0;
 };
 
 // The backend in use; created on first use from VELKARO_BACKEND or $DISPLAY.

@@ -41,6 +41,60 @@ void HeadlessBackend::injectEvent(const InputEvent& ev)
     m_events.push_back(ev);
 }
 
+void HeadlessBackend::offerSelection(Selection which, std::shared_ptr<const SelectionOffer> offer)
+{
+    SelectionState& s = sel(which);
+    s.ours = offer != nullptr;
+    s.offer = std::move(offer);
+}
+
+bool HeadlessBackend::ownsSelection(Selection which) { return sel(which).ours; }
+
+std::vector<std::string> HeadlessBackend::selectionTargets(Selection which)
+{
+    const SelectionState& s = sel(which);
+    return s.ours ? std::vector<std::string>{} : selectionTargetsAsOthersSee(which);
+}
+
+std::optional<SelectionData> HeadlessBackend::readSelection(Selection which, const std::string& target)
+{
+    if (sel(which).ours)
+        return std::nullopt;
+    return selectionAsOthersSee(which, target);
+}
+
+void HeadlessBackend::setOutsideSelection(Selection which, SelectionOffer offer)
+{
+    SelectionState& s = sel(which);
+    s.ours = false;
+    s.offer = std::make_shared<const SelectionOffer>(std::move(offer));
+}
+
+void HeadlessBackend::clearSelection(Selection which) { sel(which) = SelectionState{}; }
+
+std::optional<SelectionData> HeadlessBackend::selectionAsOthersSee(Selection which, const std::string& target) const
+{
+    const SelectionState& s = sel(which);
+    if (!s.offer)
+        return std::nullopt;
+    for (const SelectionTarget& t : *s.offer)
+        if (t.name == target) {
+            if (t.bytes.size() > kMaxSelectionBytes)
+                return std::nullopt;
+            return SelectionData{t.type, t.bytes};
+        }
+    return std::nullopt;
+}
+
+std::vector<std::string> HeadlessBackend::selectionTargetsAsOthersSee(Selection which) const
+{
+    std::vector<std::string> out;
+    if (const SelectionState& s = sel(which); s.offer)
+        for (const SelectionTarget& t : *s.offer)
+            out.push_back(t.name);
+    return out;
+}
+
 std::unique_ptr<Backend> createHeadlessBackend(int width, int height)
 {
     return std::make_unique<HeadlessBackend>(width, height);

@@ -40,6 +40,13 @@ public:
     bool waitEvents(int timeoutMs) override;
     void injectEvent(const InputEvent& ev) override;
 
+    // The other programs of this desktop are scripted: a test puts their
+    // content on a selection and reads what the program offers.
+    void offerSelection(Selection which, std::shared_ptr<const SelectionOffer> offer) override;
+    bool ownsSelection(Selection which) override;
+    std::vector<std::string> selectionTargets(Selection which) override;
+    std::optional<SelectionData> readSelection(Selection which, const std::string& target) override;
+
     // Headless only.
     void resize(int width, int height);
     void setWorkArea(const RECT& r) { m_work = r; }
@@ -47,6 +54,14 @@ public:
     void setClock(uint64_t ms) { m_clock = ms; }
     CursorShape cursorShape() const { return m_cursorShape; }
     uint64_t presents() const { return m_presents; }
+    // Another program takes the selection with these forms (empty: owned by
+    // it with nothing in it); clearOutside leaves it without an owner.
+    void setOutsideSelection(Selection which, SelectionOffer offer);
+    void clearSelection(Selection which);
+    // What another program gets for a target right now: from the program
+    // while it owns the selection, else from the outside owner.
+    std::optional<SelectionData> selectionAsOthersSee(Selection which, const std::string& target) const;
+    std::vector<std::string> selectionTargetsAsOthersSee(Selection which) const;
 
 private:
     SIZE m_size;
@@ -56,6 +71,14 @@ private:
     CursorShape m_cursorShape = CursorShape::Arrow;
     std::deque<InputEvent> m_events;
     uint64_t m_presents = 0;
+
+    struct SelectionState {
+        bool ours = false;
+        std::shared_ptr<const SelectionOffer> offer; // ours or the outside owner's; null: no owner
+    };
+    SelectionState m_selections[2];
+    SelectionState& sel(Selection which) { return m_selections[which == Selection::Primary ? 1 : 0]; }
+    const SelectionState& sel(Selection which) const { return m_selections[which == Selection::Primary ? 1 : 0]; }
 };
 
 // The headless backend in use, or null when another backend runs.

@@ -110,7 +110,8 @@ struct Dialog {
             SendMessageA(fl, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
         for (const std::string& f : files)
             SendMessageA(fi, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
-        SetDlgItemTextA(hwnd, kFolderLabel, kernel::toWindowsPath(folder.c_str()).c_str());
+        // The user browses the host's folders: they are shown by the host's names.
+        SetDlgItemTextA(hwnd, kFolderLabel, folder.c_str());
     }
 
     void enter(const std::string& host)
@@ -181,9 +182,8 @@ struct Dialog {
         if (leaf.find('.') == std::string::npos && !request->defaultExt.empty())
             path += "." + request->defaultExt;
         leaf = leafOf(path);
-        std::string shown = kernel::toWindowsPath(path.c_str());
         if (!isFolder(parentOf(path))) {
-            ask(shown + "\n找不到该路径。请检查路径是否正确。", MB_OK | MB_ICONWARNING);
+            ask(path + "\n找不到该路径。请检查路径是否正确。", MB_OK | MB_ICONWARNING);
             return;
         }
         bool exists = isFile(path);
@@ -264,8 +264,13 @@ LRESULT CALLBACK dialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         SetWindowLongPtrA(hwnd, GWLP_USERDATA,
                           reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams));
         break;
-    case DM_GETDEFID:
+    case DM_GETDEFID: {
+        // A push button with the focus is the default, as in any dialog box.
+        HWND focus = GetFocus();
+        if (focus && GetParent(focus) == hwnd && (SendMessageA(focus, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON))
+            return MAKELONG(GetDlgCtrlID(focus), DC_HASDEFID);
         return MAKELONG(IDOK, DC_HASDEFID);
+    }
     case WM_COMMAND:
         if (d)
             d->onCommand(LOWORD(wp), HIWORD(wp));

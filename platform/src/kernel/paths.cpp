@@ -225,9 +225,10 @@ DWORD errorFromErrno(int err, const std::string& hostPath)
         return ERROR_PATH_NOT_FOUND;
     case EACCES:
     case EPERM:
-    case EROFS:
     case EISDIR:
         return ERROR_ACCESS_DENIED;
+    case EROFS:
+        return ERROR_WRITE_PROTECT;
     case EEXIST:
         return ERROR_FILE_EXISTS;
     case ENOTEMPTY:
@@ -240,6 +241,8 @@ DWORD errorFromErrno(int err, const std::string& hostPath)
         return ERROR_TOO_MANY_OPEN_FILES;
     case ENAMETOOLONG:
         return ERROR_FILENAME_EXCED_RANGE;
+    case EFBIG:
+        return ERROR_FILE_TOO_LARGE;
     case ENOMEM:
         return ERROR_NOT_ENOUGH_MEMORY;
     case EBADF:

@@ -507,6 +507,80 @@ void clearRecords()
     r.boxAnswers.clear();
 }
 
+bool dropFiles(POINT screen, const std::vector<std::string>& paths)
+{
+    if (!headless())
+        return false;
+    // A refused drag ends without a drop, as on a real desktop.
+    if (!dropAcceptedAt(screen))
+        return false;
+    InputEvent ev;
+    ev.type = InputEvent::Type::DropFiles;
+    ev.x = screen.x;
+    ev.y = screen.y;
+    ev.files = paths;
+    inject(ev);
+    return true;
+}
+
+bool dropFiles(HWND hwnd, const std::vector<std::string>& paths)
+{
+    Window* w = fromHandle(hwnd);
+    if (!w)
+        return false;
+    RECT client = clientRectOnScreen(w);
+    return dropFiles(POINT{(client.left + client.right) / 2, (client.top + client.bottom) / 2}, paths);
+}
+
+namespace {
+
+Selection selectionOf(DesktopSelection which)
+{
+    return which == DesktopSelection::Primary ? Selection::Primary : Selection::Clipboard;
+}
+
+} // namespace
+
+void setClipboardFromOutside(const std::vector<OutsideData>& content, DesktopSelection which)
+{
+    HeadlessBackend* h = headless();
+    if (!h)
+        return;
+    SelectionOffer offer;
+    for (const OutsideData& d : content)
+        offer.push_back({d.target, d.target, std::vector<uint8_t>(d.bytes.begin(), d.bytes.end())});
+    h->setOutsideSelection(selectionOf(which), std::move(offer));
+}
+
+void setClipboardFromOutside(const std::string& target, const std::vector<unsigned char>& bytes,
+                             DesktopSelection which)
+{
+    setClipboardFromOutside(std::vector<OutsideData>{{target, bytes}}, which);
+}
+
+void clearDesktopSelection(DesktopSelection which)
+{
+    if (HeadlessBackend* h = headless())
+        h->clearSelection(selectionOf(which));
+}
+
+std::optional<std::vector<unsigned char>> clipboardAsOthersSee(const std::string& target, DesktopSelection which)
+{
+    HeadlessBackend* h = headless();
+    if (!h)
+        return std::nullopt;
+    std::optional<SelectionData> d = h->selectionAsOthersSee(selectionOf(which), target);
+    if (!d)
+        return std::nullopt;
+    return std::vector<unsigned char>(d->bytes.begin(), d->bytes.end());
+}
+
+std::vector<std::string> clipboardTargetsAsOthersSee(DesktopSelection which)
+{
+    HeadlessBackend* h = headless();
+    return h ? h->selectionTargetsAsOthersSee(selectionOf(which)) : std::vector<std::string>{};
+}
+
 size_t liveGdiObjects() { return gdi::liveGdiObjectCount(); }
 size_t liveGdiplusObjects() { return gdiplus::liveObjectCount ? gdiplus::liveObjectCount() : 0; }
 size_t liveWindows() { return state().windows.live(); }

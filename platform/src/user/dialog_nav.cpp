@@ -29,6 +29,17 @@ void collectControls(Window* parent, std::vector<Window*>& out)
 
 bool usable(Window* w) { return isVisible(w) && !(w->style & WS_DISABLED); }
 
+// The control of the dialog's tab order that holds w: w itself, or its
+// ancestor that is one (the edit field of a combo box stands for the combo
+// box), or null when w is none of the dialog's.
+Window* controlHolding(const std::vector<Window*>& all, Window* w)
+{
+    for (; w; w = w->parent)
+        if (std::find(all.begin(), all.end(), w) != all.end())
+            return w;
+    return nullptr;
+}
+
 HWND defaultButtonId(HWND dlg, int& id)
 {
     LRESULT def = SendMessageA(dlg, DM_GETDEFID, 0, 0);
@@ -153,7 +164,7 @@ HWND WINAPI GetNextDlgTabItem(HWND dlg, HWND ctl, BOOL previous)
             stops.push_back(c);
     if (stops.empty())
         return ctl;
-    Window* cur = fromHandle(ctl);
+    Window* cur = controlHolding(all, fromHandle(ctl));
     auto it = std::find(stops.begin(), stops.end(), cur);
     if (it == stops.end()) {
         // Start from the position of ctl in the full order.
@@ -248,9 +259,14 @@ BOOL WINAPI IsDialogMessageA(HWND dlg, LPMSG msg)
                 }
                 break;
             case VK_RETURN: {
+                // Enter presses the default push button: the focused one when
+                // it is a default push button itself, else the one the
+                // dialog names (DM_GETDEFID), else IDOK. A plain push button
+                // with the focus is pressed only if the dialog makes it the
+                // default, as the dialog manager does when focus moves.
                 int id;
                 HWND btn = defaultButtonId(dlg, id);
-                if (target != dlg && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
+                if (target != dlg && (code & DLGC_DEFPUSHBUTTON)) {
                     btn = target;
                     id = GetDlgCtrlID(target);
                 }

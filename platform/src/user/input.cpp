@@ -1,9 +1,11 @@
 // Input: backend events become mouse and keyboard messages at the moment a
 // message loop retrieves them (hit test, WM_SETCURSOR, mouse activation,
-// double clicks), plus capture, mouse tracking, key state and SendInput.
+// double clicks), plus capture, mouse tracking, key state and SendInput. Files
+// dropped from the desktop go to the shell area as WM_DROPFILES.
 #include "backend/backend.h"
 #include "core/clock.h"
 #include "core/last_error.h"
+#include "shell/drop_files.h"
 #include "user/cursors.h"
 #include "user/window.h"
 
@@ -304,8 +306,16 @@ bool convert(const InputEvent& ev, MSG& out)
             target = fromHandle(s.active);
             sys = true;
         }
-        if (!target)
+        if (!target) {
+            // No window of the program takes the key, yet it went down or up
+            // all the same: a modifier let go now (the Alt of an Alt+F4 that
+            // closed the last window) must not stay down for the next key.
+            MSG unseen{};
+            unseen.message = down ? WM_KEYDOWN : WM_KEYUP;
+            unseen.wParam = WPARAM(ev.vk);
+            updateKeyStateFor(unseen);
             return false;
+        }
         if (keyDown(VK_CONTROL) && ev.vk != VK_MENU && ev.vk != VK_F10)
             sys = sys && keyDown(VK_MENU);
         UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
@@ -371,6 +381,9 @@ void handleDesktopEvent(const InputEvent& ev)
             w->damage.unite(r);
         }
         break;
+    case InputEvent::Type::DropFiles:
+        shell::deliverDrop(POINT{ev.x, ev.y}, ev.files);
+        break;
     default:
         break;
     }
@@ -390,6 +403,7 @@ void processBackendEvents()
         case InputEvent::Type::CloseRequest:
         case InputEvent::Type::Configure:
         case InputEvent::Type::Expose:
+        case InputEvent::Type::DropFiles:
             handleDesktopEvent(ev);
             break;
         default:

@@ -1,5 +1,6 @@
 // Icons and cursors share one handle table, as HICON and HCURSOR are one type
-// on Win32. The icon area defines IconObject; the cursor area CursorObject.
+// on Win32. The icon area defines IconObject; the cursor area CursorObject;
+// accelerator tables live there too.
 #pragma once
 
 #include "core/handle_table.h"
@@ -9,7 +10,7 @@
 namespace vk {
 
 struct UserObject {
-    enum class Kind { Icon, Cursor };
+    enum class Kind { Icon, Cursor, Accelerators };
     explicit UserObject(Kind k) : kind(k) {}
     virtual ~UserObject() = default;
     Kind kind;

@@ -23,6 +23,14 @@ bool haveDesktop();
 // into it. Our layer: nothing to do.
 void connectConsoleOutput();
 
+// --- files
+
+// A file's name as its user knows it, for messages. Our layer reaches the
+// host's files through Windows paths (drive C: is the host's root folder):
+// the user named the host's file and is shown that name. On Windows the path
+// is the system's own and comes back unchanged.
+std::string pathForUser(const std::string& path);
+
 // --- resources
 
 // Makes the program's icon loadable as resource 129 and "DEFAULT_ICON" of the

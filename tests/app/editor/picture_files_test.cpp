@@ -4,6 +4,7 @@
 // name asks for, or leaves the old file whole.
 #include "tests/app/support/program_fixture.h"
 
+#include "app/file_problems.h"
 #include "app/picture_dialogs.h"
 
 #include <velkaro/gfx/flat_api.h>
@@ -69,7 +70,7 @@ TEST_F(PictureFilesTest, OpenedPictureCoversTheAreaCentredAndKeepsTheOverlay)
     }
 }
 
-TEST_F(PictureFilesTest, WhatCannotBeOpenedLeavesThePictureAndSaysSo)
+TEST_F(PictureFilesTest, WhatCannotBeOpenedLeavesThePictureAndSaysWhyInTheUsersTerms)
 {
     std::vector<unsigned char> good = bandedPicture(300, 100);
     std::vector<unsigned char> jpeg = bandedPicture(300, 100, kJpegFormat);
@@ -77,20 +78,56 @@ TEST_F(PictureFilesTest, WhatCannotBeOpenedLeavesThePictureAndSaysSo)
     writeBytes(m_files / "empty.jpg", {});
     writeBytes(m_files / "cut.jpg", std::vector<unsigned char>(jpeg.begin(), jpeg.begin() + 40));
     writeBytes(m_files / "cut.png", std::vector<unsigned char>(good.begin(), good.begin() + good.size() / 2));
+    fs::copy_file(fs::path(VK_TEST_DATA_DIR) / "pictures" / "huge.png", m_files / "huge.png");
     fs::create_directory(m_files / "folder.jpg");
 
+    const std::string notFound = "找不到这个文件。", notAPicture = app::kNotAPicture;
+    const struct {
+        const char* name;
+        std::string reason;
+    } cases[] = {
+        {"missing.jpg", notFound},
+        {"text.jpg", notAPicture},
+        {"empty.jpg", notAPicture},
+        {"cut.jpg", notAPicture},
+        {"cut.png", notAPicture},
+        {"huge.png", app::kPictureTooLarge},
+        {"folder.jpg", "这是一个文件夹，不是文件。"},
+    };
     std::vector<Rgb> before = areaPixels();
-    for (const char* name : {"missing.jpg", "text.jpg", "empty.jpg", "cut.jpg", "cut.png", "folder.jpg"}) {
-        SCOPED_TRACE(name);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         vt::clearRecords();
-        open(m_files / name);
+        open(m_files / c.name);
         auto shown = boxes();
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_NE(shown[0].text.find(name), std::string::npos) << shown[0].text;
-        EXPECT_NE(shown[0].text.find("无法打开"), std::string::npos) << shown[0].text;
+        // The file as the user named it on this host, never in the layer's C:\ form.
+        EXPECT_EQ(shown[0].text, "无法打开图片文件：\n" + (m_files / c.name).string() + "\n\n" + c.reason);
         EXPECT_EQ(shown[0].type & MB_ICONMASK, UINT(MB_ICONERROR));
         EXPECT_TRUE(areaPixels() == before);
     }
+}
+
+TEST(FileProblemReasons, EachErrorIsToldInTheProgramsLanguage)
+{
+    const struct {
+        DWORD error;
+        app::FileTask task;
+        const char* reason;
+    } cases[] = {
+        {ERROR_FILE_NOT_FOUND, app::FileTask::Open, "找不到这个文件。"},
+        {ERROR_PATH_NOT_FOUND, app::FileTask::Open, "找不到这个文件。"},
+        {ERROR_PATH_NOT_FOUND, app::FileTask::Save, "找不到要保存到的文件夹。"},
+        {ERROR_ACCESS_DENIED, app::FileTask::Open, "没有读取这个文件的权限。"},
+        {ERROR_ACCESS_DENIED, app::FileTask::Save, "没有在这里保存文件的权限。"},
+        {ERROR_SHARING_VIOLATION, app::FileTask::Save, "没有在这里保存文件的权限。"},
+        {ERROR_DISK_FULL, app::FileTask::Save, "磁盘已满。"},
+        {ERROR_FILE_TOO_LARGE, app::FileTask::Open, "文件太大。"},
+        {ERROR_GEN_FAILURE, app::FileTask::Open, "读取文件时出错（错误代码 31）。"},
+        {ERROR_GEN_FAILURE, app::FileTask::Save, "写入文件时出错（错误代码 31）。"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(app::fileErrorReason(c.error, "/nonexistent/name.png", c.task), c.reason) << c.error;
 }
 
 TEST_F(PictureFilesTest, CancellingEitherDialogChangesNothing)
@@ -183,7 +220,7 @@ Gdiplus::Status WINGDIPAPI failingEncoder(Gdiplus::GpImage*, IStream*, const CLS
     return Gdiplus::Win32Error;
 }
 
-// Writes beyond this many bytes fail, as on a full disk.
+// Writes beyond this many bytes fail: the file grows too large for its place.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)
@@ -207,12 +244,11 @@ private:
 TEST_F(PictureFilesTest, FailedSaveSaysSoAndLeavesTheOldFileWhole)
 {
     const std::vector<unsigned char> old{'o', 'l', 'd'};
-    auto check = [&](const fs::path& path, const char* what) {
-        SCOPED_TRACE(what);
+    auto check = [&](const fs::path& path, const std::string& reason) {
+        SCOPED_TRACE(reason);
         auto shown = boxes();
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_NE(shown[0].text.find("无法保存"), std::string::npos) << shown[0].text;
-        EXPECT_NE(shown[0].text.find(path.filename().string()), std::string::npos) << shown[0].text;
+        EXPECT_EQ(shown[0].text, "无法保存图片文件：\n" + path.string() + "\n\n" + reason);
         vt::clearRecords();
     };
 
@@ -221,7 +257,7 @@ TEST_F(PictureFilesTest, FailedSaveSaysSoAndLeavesTheOldFileWhole)
         FileSizeLimit full(4096);  // far less than the 160 x 248 picture
         save(m_files / "kept.bmp");
     }
-    check(m_files / "kept.bmp", "disk full");
+    check(m_files / "kept.bmp", "文件太大。");
     EXPECT_EQ(readBytes(m_files / "kept.bmp"), old);
     EXPECT_EQ(m_files.names(), std::vector<std::string>{"kept.bmp"}) << "no temporary file is left";
 
@@ -230,14 +266,14 @@ TEST_F(PictureFilesTest, FailedSaveSaysSoAndLeavesTheOldFileWhole)
     api.GdipSaveImageToStream = failingEncoder;
     save(m_files / "kept.bmp");
     api.GdipSaveImageToStream = encoder;
-    check(m_files / "kept.bmp", "encoder failure");
+    check(m_files / "kept.bmp", app::kCannotEncode);
     EXPECT_EQ(readBytes(m_files / "kept.bmp"), old);
 
     save(m_files / "no folder" / "x.png");
-    check(m_files / "no folder" / "x.png", "missing folder");
+    check(m_files / "no folder" / "x.png", "找不到要保存到的文件夹。");
     fs::create_directory(m_files / "taken.png");
     save(m_files / "taken.png");
-    check(m_files / "taken.png", "a folder in the way");
+    check(m_files / "taken.png", "这是一个文件夹，不是文件。");
     EXPECT_TRUE(fs::is_directory(m_files / "taken.png"));
 
     save(m_files / "kept.bmp");

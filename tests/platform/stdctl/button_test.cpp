@@ -79,6 +79,8 @@ TEST_F(ButtonTest, DialogCodesByType)
         {BS_RADIOBUTTON, DLGC_BUTTON | DLGC_RADIOBUTTON},
         {BS_CHECKBOX, DLGC_BUTTON},
         {BS_GROUPBOX, DLGC_STATIC},
+        {BS_USERBUTTON, DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON},
+        {BS_OWNERDRAW, DLGC_BUTTON},
     };
     for (const Case& c : cases) {
         HWND b = make("BUTTON", "x", c.style, 10, 10, 80, 24);
@@ -163,6 +165,49 @@ TEST_F(ButtonTest, OwnerDrawStatesWhilePressedFocusedAndDisabled)
     ASSERT_FALSE(parent.draws.empty());
     EXPECT_TRUE(parent.draws.back().itemState & ODS_DISABLED);
     EXPECT_EQ(parent.draws.back().itemAction, UINT(ODA_DRAWENTIRE));
+}
+
+TEST_F(ButtonTest, OwnerDrawnButtonFromTheKeyboard)
+{
+    HWND b = make("BUTTON", "od", BS_OWNERDRAW | WS_TABSTOP, 10, 10, 80, 30, 13);
+    struct Draw {
+        UINT action;
+        UINT state;
+    };
+    auto lastDraw = [&]() -> Draw {
+        EXPECT_FALSE(parent.draws.empty());
+        return parent.draws.empty() ? Draw{0, 0} : Draw{parent.draws.back().itemAction, parent.draws.back().itemState};
+    };
+    const UINT kLook = ODS_SELECTED | ODS_FOCUS;
+
+    parent.draws.clear();
+    SetFocus(b);
+    vt::pumpUntilIdle();
+    EXPECT_EQ(lastDraw().action, UINT(ODA_FOCUS));
+    EXPECT_EQ(lastDraw().state & kLook, UINT(ODS_FOCUS));
+
+    // Held, the button is drawn pressed; released, it clicks once.
+    vt::keyDown(VK_SPACE, " ");
+    vt::pumpUntilIdle();
+    EXPECT_EQ(lastDraw().action, UINT(ODA_SELECT));
+    EXPECT_EQ(lastDraw().state & kLook, kLook);
+    EXPECT_EQ(countCommands(13, BN_CLICKED), 0u);
+    vt::keyUp(VK_SPACE);
+    vt::pumpUntilIdle();
+    EXPECT_EQ(lastDraw().action, UINT(ODA_SELECT));
+    EXPECT_EQ(lastDraw().state & kLook, UINT(ODS_FOCUS));
+    EXPECT_EQ(countCommands(13, BN_CLICKED), 1u);
+
+    // The focus going while Space is held lets the button go without a click.
+    vt::keyDown(VK_SPACE, " ");
+    vt::pumpUntilIdle();
+    SetFocus(top);
+    vt::keyUp(VK_SPACE);
+    vt::pumpUntilIdle();
+    EXPECT_EQ(lastDraw().action, UINT(ODA_FOCUS));
+    EXPECT_EQ(lastDraw().state & kLook, 0u);
+    EXPECT_EQ(countCommands(13, BN_CLICKED), 1u);
+    EXPECT_FALSE(SendMessageA(b, BM_GETSTATE, 0, 0) & BST_PUSHED);
 }
 
 TEST_F(ButtonTest, FontAndImageMessages)

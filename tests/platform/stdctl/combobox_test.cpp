@@ -155,33 +155,128 @@ TEST_F(ComboBoxTest, KeyboardOnAClosedAndAnOpenCombo)
         last = s.expect;
     }
     EXPECT_EQ(changes, countCode(CBN_SELCHANGE));
+    // Each change on the closed combo box is chosen at once: CBN_SELENDOK
+    // comes right before its CBN_SELCHANGE.
+    std::vector<int> got = codes();
+    for (size_t i = 0; i < got.size(); ++i) {
+        if (got[i] == CBN_SELCHANGE) {
+            EXPECT_TRUE(i > 0 && got[i - 1] == CBN_SELENDOK) << i;
+        }
+    }
+    EXPECT_EQ(countCode(CBN_SELENDOK), changes);
     EXPECT_EQ(text(cb), "apple");
     // Typing a letter picks the next item that starts with it.
     vt::pressKey('C', "c");
     vt::pumpUntilIdle();
     EXPECT_EQ(text(cb), "cherry");
 
-    // F4 and alt+down open; down moves in the list; return chooses.
+    // F4 and alt+down open; down changes the selection in the open list,
+    // shown and reported at once; return keeps it and closes.
     vt::pressKey(VK_F4);
     vt::pumpUntilIdle();
     EXPECT_TRUE(dropped(cb));
+    parent.commands.clear();
     vt::pressKey(VK_DOWN);
     vt::pumpUntilIdle();
     EXPECT_TRUE(dropped(cb));
+    EXPECT_EQ(text(cb), "date");
+    EXPECT_EQ(codes(), (std::vector<int>{CBN_SELCHANGE}));
     parent.commands.clear();
     vt::pressKey(VK_RETURN);
     vt::pumpUntilIdle();
     EXPECT_FALSE(dropped(cb));
     EXPECT_EQ(text(cb), "date");
-    EXPECT_EQ(codes(), (std::vector<int>{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+    EXPECT_EQ(codes(), (std::vector<int>{CBN_SELENDOK, CBN_CLOSEUP}));
+    // Escape closes without a choice, but what the arrows chose stays.
     vt::keyDown(VK_MENU);
     vt::pressKey(VK_DOWN);
     vt::keyUp(VK_MENU);
     vt::pumpUntilIdle();
     EXPECT_TRUE(dropped(cb));
+    vt::pressKey(VK_UP);
+    vt::pumpUntilIdle();
+    parent.commands.clear();
     vt::pressKey(VK_ESCAPE);
     vt::pumpUntilIdle();
     EXPECT_FALSE(dropped(cb));
+    EXPECT_EQ(text(cb), "cherry");
+    EXPECT_EQ(codes(), (std::vector<int>{CBN_SELENDCANCEL, CBN_CLOSEUP}));
+}
+
+TEST_F(ComboBoxTest, TheKeysThatOpenTheListCloseItKeepingTheHighlight)
+{
+    struct Closing {
+        const char* name;
+        bool alt;
+        UINT key;
+    } closings[] = {{"F4", false, VK_F4}, {"Alt+Down", true, VK_DOWN}, {"Alt+Up", true, VK_UP}};
+    HWND cb = combo(CBS_DROPDOWNLIST, {"apple", "banana", "cherry", "date"});
+    SetFocus(cb);
+    vt::pumpUntilIdle();
+    int expected = -1;
+    for (const Closing& c : closings) {
+        SCOPED_TRACE(c.name);
+        vt::pressKey(VK_F4);
+        vt::pumpUntilIdle();
+        parent.commands.clear();
+        vt::pressKey(VK_DOWN);
+        vt::pumpUntilIdle();
+        ASSERT_TRUE(dropped(cb));
+        if (c.alt)
+            vt::keyDown(VK_MENU);
+        vt::pressKey(c.key);
+        if (c.alt)
+            vt::keyUp(VK_MENU);
+        vt::pumpUntilIdle();
+        EXPECT_FALSE(dropped(cb));
+        ++expected;
+        EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), expected);
+        char item[16] = {};
+        SendMessageA(cb, CB_GETLBTEXT, WPARAM(expected), reinterpret_cast<LPARAM>(item));
+        EXPECT_EQ(text(cb), item);
+        EXPECT_EQ(codes(), (std::vector<int>{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+    }
+}
+
+TEST_F(ComboBoxTest, TheExtendedUserInterfaceOpensWithDownAndHasNoF4OrWheel)
+{
+    HWND cb = combo(CBS_DROPDOWNLIST, {"apple", "banana", "cherry"});
+    SendMessageA(cb, CB_SETCURSEL, 1, 0);
+    ASSERT_EQ(SendMessageA(cb, CB_SETEXTENDEDUI, TRUE, 0), CB_OKAY);
+    SetFocus(cb);
+    vt::pressKey(VK_F4);
+    vt::pumpUntilIdle();
+    EXPECT_FALSE(dropped(cb));
+    POINT c = center(cb);
+    vt::mouseMove(c.x, c.y);
+    vt::wheel(-WHEEL_DELTA);
+    vt::pumpUntilIdle();
+    EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 1);
+    vt::pressKey(VK_DOWN);
+    vt::pumpUntilIdle();
+    EXPECT_TRUE(dropped(cb));
+    EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(countCode(CBN_SELCHANGE), 0);
+    vt::pressKey(VK_ESCAPE);
+    vt::pumpUntilIdle();
+    EXPECT_FALSE(dropped(cb));
+}
+
+TEST_F(ComboBoxTest, ASimpleComboReportsSelEndOkBeforeEachSelChange)
+{
+    HWND cb = combo(CBS_SIMPLE, {"apple", "banana", "cherry"}, 0);
+    SetWindowPos(cb, nullptr, 0, 0, 160, 120, SWP_NOMOVE | SWP_NOZORDER);
+    vt::pumpUntilIdle();
+    clickListItem(cb, 1);
+    SetFocus(info(cb).hwndItem);
+    vt::pressKey(VK_DOWN);
+    vt::pumpUntilIdle();
+    EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 2);
+    std::vector<int> selections;
+    for (int code : codes())
+        if (code == CBN_SELENDOK || code == CBN_SELCHANGE)
+            selections.push_back(code);
+    EXPECT_EQ(selections, (std::vector<int>{CBN_SELENDOK, CBN_SELCHANGE, CBN_SELENDOK, CBN_SELCHANGE}));
 }
 
 TEST_F(ComboBoxTest, TextOfAListOnlyComboIsItsSelectedItem)

@@ -244,3 +244,31 @@ TEST_F(UserTest, WindowFromPointSkipsHiddenAndDisabledChildren)
     EXPECT_EQ(WindowFromPoint(POINT{320, 120}), parent);
     EXPECT_EQ(WindowFromPoint(POINT{900, 700}), nullptr);
 }
+
+TEST_F(UserTest, AModifierLetGoWithNoWindowToTellIsUpForTheNextKey)
+{
+    namespace vt = velkaro::testing;
+    // Alt goes down over a window that closes before Alt comes up (an
+    // Alt+F4): the next key in a new window is a plain key, not a system key.
+    HWND first = make(WS_POPUP | WS_VISIBLE, 100, 100, 100, 100);
+    SetFocus(first);
+    vt::keyDown(VK_MENU);
+    vt::pumpUntilIdle();
+    EXPECT_LT(GetKeyState(VK_MENU), 0);
+    DestroyWindow(first);
+    vt::keyUp(VK_MENU);
+    vt::pumpUntilIdle();
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
+
+    std::vector<UINT> keys;
+    HWND second = make(WS_POPUP | WS_VISIBLE, 100, 100, 100, 100, nullptr,
+                       [&](HWND, UINT msg, WPARAM, LPARAM, bool&) -> LRESULT {
+                           if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN)
+                               keys.push_back(msg);
+                           return 0;
+                       });
+    SetFocus(second);
+    vt::pressKey('A', "a");
+    vt::pumpUntilIdle();
+    EXPECT_EQ(keys, std::vector<UINT>{WM_KEYDOWN});
+}

@@ -176,6 +176,8 @@ X11Backend::X11Backend(Display* dpy)
             m_im = XOpenIM(m_dpy, nullptr, nullptr, nullptr);
         }
     }
+    m_selections = std::make_unique<X11Selections>(m_dpy);
+    m_dropTarget = std::make_unique<X11DropTarget>(m_dpy, *m_selections);
     g_currentDisplay = m_dpy;
 }
 
@@ -186,6 +188,8 @@ X11Backend::~X11Backend()
         destroyWin(*w);
     m_windows.clear();
     m_byXid.clear();
+    m_dropTarget.reset();
+    m_selections.reset();
     for (Cursor& c : m_cursors)
         if (c)
             XFreeCursor(m_dpy, c);
@@ -327,6 +331,8 @@ void X11Backend::windowCreated(HWND hwnd, const RECT& rect, DWORD style, DWORD e
     if (!states.empty())
         XChangeProperty(m_dpy, xid, m_atoms[NET_WM_STATE], XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(states.data()), int(states.size()));
+
+    m_dropTarget->makeAware(xid);
 
     if (m_im)
         w->xic = XCreateIC(m_im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xid,
@@ -639,5 +645,19 @@ bool X11Backend::waitEvents(int timeoutMs)
 }
 
 void X11Backend::injectEvent(const InputEvent& ev) { m_injected.push_back(ev); }
+
+void X11Backend::offerSelection(Selection which, std::shared_ptr<const SelectionOffer> offer)
+{
+    m_selections->offer(which, std::move(offer));
+}
+
+bool X11Backend::ownsSelection(Selection which) { return m_selections->owns(which); }
+
+std::vector<std::string> X11Backend::selectionTargets(Selection which) { return m_selections->targets(which); }
+
+std::optional<SelectionData> X11Backend::readSelection(Selection which, const std::string& target)
+{
+    return m_selections->read(which, target);
+}
 
 } // namespace vk

@@ -10,10 +10,13 @@
 //   event carries delta = kConfigureIconified / kConfigureRestored and the
 //   window's current rect.
 // - MouseMove with window == nullptr: the pointer left our windows.
+// - DropFiles: files dragged from another program (XDND) were dropped at x, y.
 #pragma once
 
 #include "backend/backend.h"
+#include "backend/x11/x11_drop_target.h"
 #include "backend/x11/x11_image.h"
+#include "backend/x11/x11_selections.h"
 
 #include "backend/x11/x11_xlib.h"
 
@@ -56,6 +59,11 @@ public:
     void pollEvents(std::vector<InputEvent>& out) override;
     bool waitEvents(int timeoutMs) override;
     void injectEvent(const InputEvent& ev) override;
+
+    void offerSelection(Selection which, std::shared_ptr<const SelectionOffer> offer) override;
+    bool ownsSelection(Selection which) override;
+    std::vector<std::string> selectionTargets(Selection which) override;
+    std::optional<SelectionData> readSelection(Selection which, const std::string& target) override;
 
     // For tests and the layer's diagnostics.
     Display* display() const { return m_dpy; }
@@ -133,6 +141,8 @@ private:
     Time m_lastTime = CurrentTime;
     std::deque<InputEvent> m_injected;
     uint64_t m_startNs = 0;
+    std::unique_ptr<X11Selections> m_selections;
+    std::unique_ptr<X11DropTarget> m_dropTarget;
 };
 
 // The display of the running X11 backend, or null (x11Panels() reads it).

@@ -1,5 +1,5 @@
-// X events to vk::InputEvent: pointer, keyboard, focus, exposure and what the
-// window manager does to our windows.
+// X events to vk::InputEvent: pointer, keyboard, focus, exposure, what the
+// window manager does to our windows, and files dropped on them.
 #include "backend/x11/x11_backend.h"
 
 #include "backend/x11/x11_keys.h"
@@ -215,6 +215,10 @@ void X11Backend::handleWmState(Win& w, std::vector<InputEvent>& out)
 
 void X11Backend::handleEvent(XEvent& ev, std::vector<InputEvent>& out, size_t firstX)
 {
+    // Selections and drags from other programs come first: their events may
+    // name windows that are not ours.
+    if (m_selections->handleEvent(ev) || m_dropTarget->handleEvent(ev, out))
+        return;
     Win* w = findX(ev.xany.window);
     switch (ev.type) {
     case MotionNotify: {

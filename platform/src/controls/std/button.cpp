@@ -329,7 +329,9 @@ LRESULT CALLBACK buttonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         UINT t = typeOf(hwnd);
         if (t == BS_DEFPUSHBUTTON)
             return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-        if (t == BS_PUSHBUTTON || t == BS_PUSHBOX || t == BS_USERBUTTON || t == BS_OWNERDRAW)
+        // An owner-drawn button is a button, not a push button the dialog
+        // manager would make the default when it takes the focus.
+        if (t == BS_PUSHBUTTON || t == BS_PUSHBOX || t == BS_USERBUTTON)
             return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
         if (isRadioType(t))
             return DLGC_BUTTON | DLGC_RADIOBUTTON;

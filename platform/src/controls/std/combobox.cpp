@@ -27,7 +27,7 @@ struct ComboState {
     int fieldHeight = 0;   // the selection field, without the edges
     int droppedHeight = 0; // height of the list when dropped
     int droppedWidth = 0;
-    int selBeforeDrop = -1;
+    int selBeforeDrop = -1; // what closing the list without a choice keeps
     bool closing = false;
     HFONT font = nullptr;
     WNDPROC editProc = nullptr;
@@ -237,6 +237,17 @@ void finishDrop(HWND hwnd, ComboState* s, bool accept)
         SetFocus(s->edit ? s->edit : hwnd);
 }
 
+// An item chosen while no list is dropped (keys or the wheel on a closed
+// combo box, the always-shown list of a simple one) is shown and reported
+// at once: CBN_SELENDOK right before CBN_SELCHANGE.
+void reportChoice(HWND hwnd, ComboState* s)
+{
+    textFromSelection(hwnd, s);
+    notify(hwnd, CBN_SELENDOK);
+    if (IsWindow(hwnd))
+        notify(hwnd, CBN_SELCHANGE);
+}
+
 // Arrow keys on a closed combo box step the selection.
 void stepSelection(HWND hwnd, ComboState* s, int delta, bool toEnd)
 {
@@ -248,10 +259,28 @@ void stepSelection(HWND hwnd, ComboState* s, int delta, bool toEnd)
     if (next == cur)
         return;
     SendMessageA(s->list, LB_SETCURSEL, WPARAM(next), 0);
+    if (s->dropped) {
+        // In the open list the arrows change the selection, as Win32
+        // documents for CBN_SELCHANGE: the field shows it and the parent
+        // hears of it at once. Closing the list later keeps it, whether by
+        // Enter (CBN_SELENDOK) or by Escape (CBN_SELENDCANCEL); a parent
+        // that wants Escape to undo puts back what it had at CBN_DROPDOWN.
+        s->selBeforeDrop = next;
+        textFromSelection(hwnd, s);
+        notify(hwnd, CBN_SELCHANGE);
+        return;
+    }
+    reportChoice(hwnd, s);
+}
+
+// F4, Alt+Down and Alt+Up open the list, or close it as a choice
+// (CBN_SELENDOK), unlike Escape or a click elsewhere.
+void toggleDropDown(HWND hwnd, ComboState* s)
+{
     if (s->dropped)
-        return; // the list shows it; the choice comes when the list closes
-    textFromSelection(hwnd, s);
-    notify(hwnd, CBN_SELCHANGE);
+        finishDrop(hwnd, s, true);
+    else
+        showDropDown(hwnd, s, true);
 }
 
 // Keys of the combo box (also those its edit field passes on); true when used.
@@ -259,20 +288,21 @@ bool comboKey(HWND hwnd, ComboState* s, WPARAM key, bool alt)
 {
     switch (key) {
     case VK_F4:
-        if (alt)
+        // The extended user interface has no F4: Down opens the list.
+        if (alt || s->extendedUI)
             return false;
-        showDropDown(hwnd, s, !s->dropped);
+        toggleDropDown(hwnd, s);
         return true;
     case VK_DOWN:
         if (alt || (s->extendedUI && !s->dropped)) {
-            showDropDown(hwnd, s, !s->dropped);
+            toggleDropDown(hwnd, s);
             return true;
         }
         stepSelection(hwnd, s, 1, false);
         return true;
     case VK_UP:
         if (alt) {
-            showDropDown(hwnd, s, !s->dropped);
+            toggleDropDown(hwnd, s);
             return true;
         }
         stepSelection(hwnd, s, -1, false);
@@ -555,15 +585,15 @@ LRESULT CALLBACK comboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
             int i = int(SendMessageA(s->list, LB_FINDSTRING, WPARAM(curSel(s)), reinterpret_cast<LPARAM>(pre)));
             if (i >= 0 && i != curSel(s)) {
                 SendMessageA(s->list, LB_SETCURSEL, WPARAM(i), 0);
-                if (!s->dropped) {
-                    textFromSelection(hwnd, s);
-                    notify(hwnd, CBN_SELCHANGE);
-                }
+                if (!s->dropped)
+                    reportChoice(hwnd, s);
             }
         }
         return 0;
     case WM_MOUSEWHEEL:
-        if (!s->dropped)
+        // The wheel does nothing to a combo box with the extended user
+        // interface.
+        if (!s->dropped && !s->extendedUI)
             stepSelection(hwnd, s, GET_WHEEL_DELTA_WPARAM(wp) > 0 ? -1 : 1, false);
         return 0;
     case WM_COMMAND: {
@@ -577,12 +607,10 @@ LRESULT CALLBACK comboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         }
         if (from && from == s->list) {
             // The always-shown list of CBS_SIMPLE chooses at once.
-            if (HIWORD(wp) == LBN_SELCHANGE && kind == CBS_SIMPLE) {
-                textFromSelection(hwnd, s);
-                notify(hwnd, CBN_SELCHANGE);
-            } else if (HIWORD(wp) == LBN_DBLCLK) {
+            if (HIWORD(wp) == LBN_SELCHANGE && kind == CBS_SIMPLE)
+                reportChoice(hwnd, s);
+            else if (HIWORD(wp) == LBN_DBLCLK)
                 notify(hwnd, CBN_DBLCLK);
-            }
         }
         return 0;
     }

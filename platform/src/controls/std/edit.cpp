@@ -1,7 +1,10 @@
 // The "Edit" class: single and multi-line text fields. Text is UTF-8 and
 // every position is a byte offset, as an ANSI edit on a double-byte code page
-// counts bytes; positions never fall inside a character.
+// counts bytes; positions never fall inside a character. On a desktop with
+// a PRIMARY selection (X11), text the user selects is offered there at once
+// and a middle click pastes it, as X users expect of every text field.
 #include "controls/std/common.h"
+#include "user/primary_selection.h"
 
 #include <windows.h>
 
@@ -426,6 +429,17 @@ void copyToClipboard(HWND hwnd, EditState* s)
     CloseClipboard();
 }
 
+// Offers what the user has just selected as the desktop's PRIMARY selection;
+// a password never leaves the field.
+void offerAsPrimary(EditState* s)
+{
+    if (!s->password && selMin(s) != selMax(s))
+        vk::user::offerPrimaryText(selectedText(s));
+}
+
+// A middle click inserts the PRIMARY selection where it lands.
+void pastePrimaryAt(HWND hwnd, EditState* s, POINT p);
+
 void paste(HWND hwnd, EditState* s)
 {
     if (styleOf(hwnd) & ES_READONLY)
@@ -442,6 +456,20 @@ void paste(HWND hwnd, EditState* s)
     }
     CloseClipboard();
     replaceSelection(hwnd, s, t, true, false);
+}
+
+void pastePrimaryAt(HWND hwnd, EditState* s, POINT p)
+{
+    if (GetFocus() != hwnd)
+        SetFocus(hwnd);
+    if (!IsWindow(hwnd) || (styleOf(hwnd) & ES_READONLY))
+        return;
+    std::optional<std::string> text = vk::user::primaryText();
+    if (!text || text->empty())
+        return;
+    size_t pos = posFromPoint(hwnd, s, p);
+    setSelection(hwnd, s, pos, pos);
+    replaceSelection(hwnd, s, *text, true, false);
 }
 
 bool wordChar(char c) { return c != ' ' && c != '\t' && c != '\r' && c != '\n'; }
@@ -658,6 +686,7 @@ void charTyped(HWND hwnd, EditState* s, unsigned char c)
     switch (c) {
     case 1: // Ctrl+A
         setSelection(hwnd, s, 0, s->text.size());
+        offerAsPrimary(s);
         return;
     case 3:
         SendMessageA(hwnd, WM_COPY, 0, 0);
@@ -898,8 +927,12 @@ LRESULT CALLBACK editProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_LBUTTONDBLCLK: {
         POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
         selectWordAt(hwnd, s, posFromPoint(hwnd, s, p));
+        offerAsPrimary(s);
         return 0;
     }
+    case WM_MBUTTONDOWN:
+        pastePrimaryAt(hwnd, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+        return 0;
     case WM_MOUSEMOVE:
         if (s->selecting && GetCapture() == hwnd) {
             POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
@@ -911,6 +944,7 @@ LRESULT CALLBACK editProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
             s->selecting = false;
             if (GetCapture() == hwnd)
                 ReleaseCapture();
+            offerAsPrimary(s);
         }
         return 0;
     case WM_CAPTURECHANGED:
@@ -918,6 +952,8 @@ LRESULT CALLBACK editProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     case WM_KEYDOWN:
         keyDown(hwnd, s, wp);
+        if (IsWindow(hwnd) && GetKeyState(VK_SHIFT) < 0)
+            offerAsPrimary(s);
         return 0;
     case WM_CHAR:
         charTyped(hwnd, s, static_cast<unsigned char>(wp & 0xFF));
