@@ -159,7 +159,10 @@ LRESULT CALLBACK editorWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
             rememberStyleAtDropDown(hwnd);
         else if (LOWORD(wp) == kStyleListId && HIWORD(wp) == CBN_SELENDCANCEL)
             putBackStyleAtDropDown(hwnd);
-
+        else if (LOWORD(wp) == kStyleListId && HIWORD(wp) == CBN_CLOSEUP)
+            // The list's choice is settled: a later CBN_SELENDCANCEL, which
+            // Win32 sends when the focus leaves the closed list, puts nothing back.
+            RemovePropA(hwnd, kStyleAtDropDownProp);
         else if (LOWORD(wp) == kChangeButtonId && HIWORD(wp) == BN_CLICKED)
             onChangePicture(hwnd);
         else if (LOWORD(wp) == kSaveButtonId && HIWORD(wp) == BN_CLICKED)

@@ -156,6 +156,19 @@ TEST_F(EditorTest, EachStyleReplacesTheOverlay)
     }
 }
 
+TEST_F(EditorTest, AStyleChosenInTheListStaysWhenTheFocusMovesOn)
+{
+    // Win32 tells the editor CBN_SELENDCANCEL when the focus leaves the
+    // closed list; the style chosen before is no longer the list's to undo.
+    ASSERT_TRUE(chooseStyle(3));
+    ASSERT_TRUE(showsFrame(3));
+    SetFocus(item(app::kChangeButtonId));
+    vt::pumpUntilIdle();
+    EXPECT_EQ(SendMessageA(item(app::kStyleListId), CB_GETCURSEL, 0, 0), 3);
+    EXPECT_TRUE(showsFrame(3));
+    EXPECT_EQ(framesShown(), 1);
+}
+
 TEST_F(EditorTest, NoSelectionLeavesNoOverlay)
 {
     ASSERT_TRUE(chooseStyle(2));

@@ -321,6 +321,20 @@ TEST_F(ComboBoxTest, ListScrollsOnlyWhenTheComboBoxWasGivenAScrollBar)
         }
 }
 
+TEST_F(ComboBoxTest, LeavingAClosedListEndsTheSelectionWithoutAChoice)
+{
+    // As on Win32: the user chose, then went on to another control.
+    HWND cb = combo(CBS_DROPDOWNLIST, {"甲", "乙"});
+    HWND other = make("Edit", "", WS_BORDER, 20, 120, 100, 20, kId + 1);
+    clickButton(cb);
+    clickListItem(cb, 1);
+    parent.commands.clear();
+    SetFocus(other);
+    vt::pumpUntilIdle();
+    EXPECT_EQ(codes(), (std::vector<int>{CBN_SELENDCANCEL, CBN_KILLFOCUS}));
+    EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 1) << "the choice stays";
+}
+
 TEST_F(ComboBoxTest, HeightGivenAtCreationHoldsTheDroppedList)
 {
     // The list drops into what the created height leaves below the field, in

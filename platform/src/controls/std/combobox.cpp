@@ -547,8 +547,13 @@ LRESULT CALLBACK comboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         HWND to = reinterpret_cast<HWND>(wp);
         if (s->edit && (to == s->edit))
             return 0;
-        if (s->dropped)
+        if (s->dropped) {
             finishDrop(hwnd, s, false);
+        } else if (kind == CBS_DROPDOWNLIST && s->focused) {
+            // The user went on to another control: as on Win32, the parent
+            // hears that the selection ended without a choice.
+            notify(hwnd, CBN_SELENDCANCEL);
+        }
         if (IsWindow(hwnd) && s->focused && !s->edit) {
             s->focused = false;
             InvalidateRect(hwnd, nullptr, FALSE);
