@@ -184,3 +184,23 @@ TEST_F(StartWindowTest, NeitherMaximizesNorSizes)
 }
 
 } // namespace
+
+namespace {
+
+// Win32 may activate a window while ShowWindow is still making it visible
+// (seen on Wine): the first control takes the focus all the same.
+TEST_F(StartWindowTest, ActivatedBeforeItShowsItsFirstControlTakesTheFocus)
+{
+    DestroyWindow(m_start);
+    vt::pumpUntilIdle();
+    m_start = app::createStartWindow();
+    ASSERT_NE(m_start, nullptr);
+    ASSERT_FALSE(IsWindowVisible(m_start));
+    SetActiveWindow(m_start);
+    EXPECT_EQ(GetFocus(), GetDlgItem(m_start, app::kLoadButtonId));
+    ShowWindow(m_start, SW_SHOW);
+    vt::pumpUntilIdle();
+    EXPECT_EQ(GetFocus(), GetDlgItem(m_start, app::kLoadButtonId));
+}
+
+} // namespace
