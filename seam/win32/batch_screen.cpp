@@ -33,6 +33,7 @@ struct BatchState {
     bool started = false;
     int width = 0, height = 0;
     HHOOK hook = nullptr;
+    HHOOK shownHook = nullptr;
     HHOOK mouseHook = nullptr;
     HHOOK keyboardHook = nullptr;
     std::deque<std::string> fileAnswers;
@@ -107,6 +108,24 @@ LRESULT CALLBACK watchWindows(int code, WPARAM wp, LPARAM lp)
     return CallNextHookEx(batch().hook, code, wp, lp);
 }
 
+// A program window that appears is activated within the program, as it is
+// when a user opens it, but the desktop's foreground stays with the user's
+// window: the batch's windows take no activation from the system.
+LRESULT CALLBACK activateShown(int code, WPARAM wp, LPARAM lp)
+{
+    if (code == HC_ACTION) {
+        // Once it is on the screen, so what it does on activation (give its
+        // first control the focus) finds its controls visible.
+        const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lp);
+        if (sent->message == WM_WINDOWPOSCHANGED &&
+            (reinterpret_cast<const WINDOWPOS*>(sent->lParam)->flags & SWP_SHOWWINDOW) &&
+            !(GetWindowLongPtrA(sent->hwnd, GWL_STYLE) & WS_CHILD) && !GetWindow(sent->hwnd, GW_OWNER) &&
+            GetActiveWindow() != sent->hwnd)
+            SetActiveWindow(sent->hwnd);
+    }
+    return CallNextHookEx(batch().shownHook, code, wp, lp);
+}
+
 // The user's mouse and keyboard never reach the batch's windows: the mouse
 // over where they stand would draw hover looks into the screenshots, and
 // keys meant for another program would be typed into them.
@@ -155,9 +174,10 @@ bool startBatchScreen(int width, int height)
         return true;
     DWORD thread = GetCurrentThreadId();
     b.hook = SetWindowsHookExA(WH_CBT, watchWindows, nullptr, thread);
+    b.shownHook = SetWindowsHookExA(WH_CALLWNDPROCRET, activateShown, nullptr, thread);
     b.mouseHook = SetWindowsHookExA(WH_MOUSE, dropUserMouse, nullptr, thread);
     b.keyboardHook = SetWindowsHookExA(WH_KEYBOARD, dropUserKeys, nullptr, thread);
-    if (!b.hook || !b.mouseHook || !b.keyboardHook)
+    if (!b.hook || !b.shownHook || !b.mouseHook || !b.keyboardHook)
         return false;
     b.started = true;
     b.width = width;
