@@ -177,13 +177,22 @@ double differingShare(const Picture& onLayer, const Picture& onWine, int levels,
     return double(differing) / double(size_t(w) * size_t(h));
 }
 
-// What both systems printed for a failure: the message without the paths,
-// which name the same file in each system's form, and without the system's
-// own sentence for the error after them.
-std::string messageBeforePath(const std::string& line)
+// A printed line with the case's folder, as each system names it, replaced
+// by "<folder>/": our layer names the host's file (/tmp/...), Wine a Windows
+// path on drive Z: (Z:\tmp\...).
+std::string withFolderNamed(std::string line, const fs::path& folder)
 {
-    size_t drive = line.find(":\\");
-    return drive == std::string::npos || drive == 0 ? line : line.substr(0, drive - 1);
+    std::string host = folder.string() + "/";
+    std::string windows = "Z:" + host;
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    for (const std::string& prefix : {host, windows})
+        for (size_t at; (at = line.find(prefix)) != std::string::npos;) {
+            size_t end = line.find(' ', at);
+            std::string rest = line.substr(at + prefix.size(), end == std::string::npos ? std::string::npos : end - at - prefix.size());
+            std::replace(rest.begin(), rest.end(), '\\', '/');
+            line = line.substr(0, at) + "<folder>/" + rest + (end == std::string::npos ? "" : line.substr(end));
+        }
+    return line;
 }
 
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
@@ -347,7 +356,9 @@ TEST_P(FailureTest, StopsWithTheSameMessageAndStatusAsOurLayer)
     });
     EXPECT_EQ(onLayer.status, f.status) << onLayer.err;
     EXPECT_EQ(onWine.status, f.status) << onWine.err;
-    EXPECT_EQ(messageBeforePath(firstLine(onWine.err)), messageBeforePath(firstLine(onLayer.err)))
+    // The same words, the same file named, the same reason.
+    fs::path dir = root() / f.name;
+    EXPECT_EQ(withFolderNamed(firstLine(onWine.err), dir / "wine"), withFolderNamed(firstLine(onLayer.err), dir / "linux"))
         << "wine: " << onWine.err << "\nlinux: " << onLayer.err;
     if (f.names) {
         EXPECT_NE(firstLine(onWine.err).find(f.names), std::string::npos) << onWine.err;
