@@ -63,15 +63,19 @@ std::optional<std::string> usePicture(HWND window, const std::vector<unsigned ch
     return std::string(gfx::lastStatus() == Gdiplus::OutOfMemory ? kPictureTooLarge : notAPicture);
 }
 
-// Reads the file and makes it the photo; the reason when it cannot be.
+// Makes the file the photo; the reason when it cannot be. GDI+ reads the
+// file itself, only as far as the area needs: a large photo is never held
+// whole.
 std::optional<std::string> usePictureFile(HWND window, const std::string& path)
 {
-    std::vector<unsigned char> bytes;
-    if (!readWholeFile(path, bytes)) {
+    // A file that cannot be read is named with its reason before GDI+ sees it.
+    if (!canReadFile(path)) {
         DWORD error = GetLastError();
         return fileErrorReason(error, path, FileTask::Open);
     }
-    return usePicture(window, bytes, kNotAPicture);
+    if (pictureAreaOf(window).setBackgroundPictureFile(path))
+        return std::nullopt;
+    return std::string(gfx::lastStatus() == Gdiplus::OutOfMemory ? kPictureTooLarge : kNotAPicture);
 }
 
 void createShortcuts(HWND window)

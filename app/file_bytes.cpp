@@ -68,34 +68,11 @@ bool giveUp(const std::string& temporary)
 
 } // namespace
 
-bool readWholeFile(const std::string& path, std::vector<unsigned char>& bytes, size_t maxBytes)
+bool canReadFile(const std::string& path)
 {
-    bytes.clear();
     FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid())
-        return false;
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size))
-        return false;
-    if (size.QuadPart < 0 || uint64_t(size.QuadPart) > maxBytes) {
-        SetLastError(ERROR_FILE_TOO_LARGE);
-        return false;
-    }
-    bytes.resize(size_t(size.QuadPart));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD got = 0;
-        if (!ReadFile(file.get(), bytes.data() + done, DWORD(bytes.size() - done), &got, nullptr)) {
-            bytes.clear();
-            return false;
-        }
-        if (got == 0)
-            break;  // the file shrank while we read it
-        done += got;
-    }
-    bytes.resize(done);
-    return true;
+    return file.valid();
 }
 
 bool writeFileReplacing(const std::string& path, const std::vector<unsigned char>& bytes)

@@ -11,7 +11,8 @@ namespace velkaro::app {
 
 enum class FileTask { Open, Save };
 
-inline constexpr const char* kNotAPicture = "这个文件不是能打开的图片（JPEG、PNG 或 BMP）。";
+inline constexpr const char* kNotAPicture = "这个文件不是能打开的图片（JPEG、PNG、BMP、GIF、TIFF、ICO 或 WebP）。";
+// GDI+ answers OutOfMemory for a picture too large even at a reduced scale.
 inline constexpr const char* kPictureTooLarge = "图片太大，无法打开。";
 inline constexpr const char* kCannotEncode = "图片无法编码。";
 inline constexpr const char* kNoPictureOnClipboard = "剪贴板上没有图片。";

@@ -194,4 +194,17 @@ bool PictureArea::setBackgroundPicture(std::span<const unsigned char> picture)
     return true;
 }
 
+bool PictureArea::setBackgroundPictureFile(const std::string& path)
+{
+    AreaState* state = stateOf(m_window);
+    if (!state)
+        return false;
+    std::unique_ptr<gfx::Image> loaded = loadPictureFile(path);
+    if (!loaded)
+        return false;
+    state->layers.background = std::move(loaded);
+    changed(m_window, *state);
+    return true;
+}
+
 } // namespace velkaro::app

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <span>
+#include <string>
 
 namespace velkaro::app {
 
@@ -31,9 +32,12 @@ public:
     void destroyAllObjects();
     int objectCount() const;
 
-    // The background picture property. False, with the current picture left
-    // in place, when the bytes do not decode.
+    // The background picture property, shown upright. False, with the
+    // current picture left in place, when the bytes do not decode.
     bool setBackgroundPicture(std::span<const unsigned char> picture);
+    // The same from a picture file, which is read only as far as the area
+    // needs: a large photo is decoded at the scale the area shows it.
+    bool setBackgroundPictureFile(const std::string& path);
 
 private:
     HWND m_window;

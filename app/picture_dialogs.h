@@ -9,9 +9,11 @@
 namespace velkaro::app {
 
 // The open dialog lists JPEG files first, then every picture the program
-// reads (JPEG, PNG, BMP).
-inline constexpr char kOpenFilter[] = "图片文件(*.jpg)\0*.jpg\0"
-                                      "所有图片(*.jpg;*.jpeg;*.png;*.bmp)\0*.jpg;*.jpeg;*.png;*.bmp\0";
+// reads: each name GDI+'s decoders give (JPEG, PNG, BMP, GIF, TIFF, ICO, WebP).
+inline constexpr char kOpenFilter[] =
+    "图片文件(*.jpg)\0*.jpg\0"
+    "所有图片(*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.bmp;*.dib;*.rle;*.gif;*.tif;*.tiff;*.ico;*.webp)\0"
+    "*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.bmp;*.dib;*.rle;*.gif;*.tif;*.tiff;*.ico;*.webp\0";
 // The save dialog offers one entry per format the file can be saved in.
 inline constexpr char kSaveFilter[] = "图片文件(*.jpg)\0*.jpg\0"
                                       "PNG 图片(*.png)\0*.png\0"

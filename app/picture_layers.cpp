@@ -1,19 +1,89 @@
 #include "app/picture_layers.h"
 
+#include <velkaro/gfx/flat_api.h>
 #include <velkaro/gfx/graphics.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace velkaro::app {
+
+namespace {
+
+// The Exif orientation of a photo (1 to 8), or 0 when it names none.
+int exifOrientation(const gfx::Image& image)
+{
+    UINT size = 0;
+    if (gfx::callFlat(&gfx::FlatApi::GdipGetPropertyItemSize, image.nativeImage(), PROPID(PropertyTagOrientation),
+                      &size) != Gdiplus::Ok ||
+        size < sizeof(Gdiplus::PropertyItem) + sizeof(USHORT))
+        return 0;
+    // Whole items, so that the record at the front is aligned.
+    std::vector<Gdiplus::PropertyItem> buffer((size + sizeof(Gdiplus::PropertyItem) - 1) / sizeof(Gdiplus::PropertyItem));
+    Gdiplus::PropertyItem* item = buffer.data();
+    if (gfx::callFlat(&gfx::FlatApi::GdipGetPropertyItem, image.nativeImage(), PROPID(PropertyTagOrientation), size,
+                      item) != Gdiplus::Ok ||
+        item->type != PropertyTagTypeShort || item->length < sizeof(USHORT) || !item->value)
+        return 0;
+    USHORT value = 0;
+    std::memcpy(&value, item->value, sizeof value);
+    return value >= 1 && value <= 8 ? value : 0;
+}
+
+} // namespace
+
+Gdiplus::RotateFlipType uprightTurn(int orientation)
+{
+    // Orientation says where the stored first row and first column belong;
+    // the turn brings them back to the top and the left.
+    switch (orientation) {
+    case 2:
+        return Gdiplus::RotateNoneFlipX;
+    case 3:
+        return Gdiplus::Rotate180FlipNone;
+    case 4:
+        return Gdiplus::RotateNoneFlipY;
+    case 5:
+        return Gdiplus::Rotate90FlipX;
+    case 6:
+        return Gdiplus::Rotate90FlipNone;
+    case 7:
+        return Gdiplus::Rotate270FlipX;
+    case 8:
+        return Gdiplus::Rotate270FlipNone;
+    default:
+        return Gdiplus::RotateNoneFlipNone;
+    }
+}
+
+std::unique_ptr<gfx::Image> uprightPicture(std::unique_ptr<gfx::Image> image)
+{
+    if (!image || image->width() == 0 || image->height() == 0)
+        return nullptr;
+    Gdiplus::RotateFlipType turn = uprightTurn(exifOrientation(*image));
+    // A photo that cannot be turned is still shown, as it is stored.
+    if (turn != Gdiplus::RotateNoneFlipNone)
+        gfx::callFlat(&gfx::FlatApi::GdipImageRotateFlip, image->nativeImage(), turn);
+    return image;
+}
 
 std::unique_ptr<gfx::Image> decodePicture(std::span<const unsigned char> bytes)
 {
     if (bytes.empty())
         return nullptr;
     auto image = std::make_unique<gfx::Image>();
-    if (!image->fromBytes(bytes) || image->width() == 0 || image->height() == 0)
+    if (!image->fromBytes(bytes))
         return nullptr;
-    return image;
+    return uprightPicture(std::move(image));
+}
+
+std::unique_ptr<gfx::Image> loadPictureFile(const std::string& path)
+{
+    auto image = std::make_unique<gfx::Image>();
+    if (!image->fromFile(path))
+        return nullptr;
+    return uprightPicture(std::move(image));
 }
 
 PlacedRect coverPlacement(float imageWidth, float imageHeight, float areaWidth, float areaHeight)

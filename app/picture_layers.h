@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace velkaro::app {
@@ -24,8 +25,17 @@ struct PictureLayers {
     int nextObjectId = 1;
 };
 
-// The decoded picture, or null when the bytes are no picture GDI+ can read.
+// The decoded picture turned upright as its Exif orientation asks, or null
+// when the bytes are no picture GDI+ can read.
 std::unique_ptr<gfx::Image> decodePicture(std::span<const unsigned char> bytes);
+// The same for a picture file; GDI+ reads the file again while the picture
+// lives, as far as drawing it needs.
+std::unique_ptr<gfx::Image> loadPictureFile(const std::string& path);
+
+// The turn that shows a photo of the Exif orientation (1 to 8) upright.
+Gdiplus::RotateFlipType uprightTurn(int orientation);
+// The image turned upright (null for an empty one).
+std::unique_ptr<gfx::Image> uprightPicture(std::unique_ptr<gfx::Image> image);
 
 // Where a picture of imageWidth x imageHeight goes so that it covers the
 // whole area, centred and keeping its proportions (the overhang is cut off).

@@ -7,7 +7,7 @@
 set -euo pipefail
 packages=(cmake g++ ninja-build pkg-config libcairo2-dev libpango1.0-dev libpixman-1-dev libpng-dev
           libjpeg62-turbo-dev zlib1g-dev libx11-dev libxext-dev libasound2-dev fonts-arphic-uming
-          libgtest-dev libbenchmark-dev)
+          libgtest-dev libbenchmark-dev libgif-dev libtiff-dev libwebp-dev libdeflate-dev hyperfine)
 # The Windows program: built with mingw-w64, run under 32-bit Wine (the
 # tests run it on a desktop of their own).
 windows=(g++-mingw-w64-i686 wine wine32:i386 xvfb xauth openbox x11-utils)

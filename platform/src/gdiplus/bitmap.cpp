@@ -4,10 +4,47 @@
 #include "gdiplus/pixels.h"
 #include "gdiplus/status.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
 namespace vk::gdiplus {
+
+namespace {
+
+std::atomic<size_t> g_livePixelBytes{0};
+std::atomic<size_t> g_peakPixelBytes{0};
+
+} // namespace
+
+void PixelMemory::operator()(uint8_t* p) const
+{
+    g_livePixelBytes -= bytes;
+    delete[] p;
+}
+
+PixelBuffer allocatePixels(size_t bytes)
+{
+    auto* p = new (std::nothrow) uint8_t[bytes];
+    if (!p)
+        return PixelBuffer(nullptr, PixelMemory{});
+    std::memset(p, 0, bytes);
+    size_t live = g_livePixelBytes += bytes;
+    size_t peak = g_peakPixelBytes.load();
+    while (live > peak && !g_peakPixelBytes.compare_exchange_weak(peak, live)) {
+    }
+    return PixelBuffer(p, PixelMemory{bytes});
+}
+
+PixelMemoryUse pixelMemoryUse()
+{
+    return {g_livePixelBytes.load(), g_peakPixelBytes.load()};
+}
+
+void resetPixelMemoryPeak()
+{
+    g_peakPixelBytes = g_livePixelBytes.load();
+}
 
 uint8_t* Bitmap::at(int x, int y) const
 {
@@ -41,12 +78,11 @@ std::unique_ptr<Bitmap> newBitmap(int width, int height, gp::PixelFormat format,
     // Rows are padded to four bytes, as in a DIB.
     bmp->stride = (width * bytesPerPixel(format) + 3) & ~3;
     size_t bytes = size_t(bmp->stride) * size_t(height);
-    bmp->owned.reset(new (std::nothrow) uint8_t[bytes]);
+    bmp->owned = allocatePixels(bytes);
     if (!bmp->owned) {
         status = gp::OutOfMemory;
         return nullptr;
     }
-    std::memset(bmp->owned.get(), 0, bytes);
     bmp->scan0 = bmp->owned.get();
     status = gp::Ok;
     return bmp;
@@ -62,6 +98,7 @@ std::unique_ptr<Bitmap> cloneBitmap(const Bitmap& src, gp::Status& status)
     bmp->rawFormat = src.rawFormat;
     bmp->dpiX = src.dpiX;
     bmp->dpiY = src.dpiY;
+    bmp->properties = src.properties;
     return bmp;
 }
 
@@ -155,7 +192,9 @@ GpStatus WINGDIPAPI Gdiplus::DllExports::GdipCloneImage(GpImage* image, GpImage*
     Bitmap* src = bitmapOf(image);
     if (!src || !cloneImage)
         return refuse(InvalidParameter);
-    Status st = Ok;
+    Status st = ensurePixels(*src);
+    if (st != Ok)
+        return refuse(st);
     auto copy = cloneBitmap(*src, st);
     if (!copy)
         return refuse(st);
@@ -176,7 +215,9 @@ GpStatus WINGDIPAPI Gdiplus::DllExports::GdipCloneBitmapAreaI(INT x, INT y, INT 
         return refuse(InvalidParameter);
     if (format == 0)
         format = src->format;
-    Status st = Ok;
+    Status st = ensurePixels(*src);
+    if (st != Ok)
+        return refuse(st);
     auto copy = newBitmap(width, height, format, st);
     if (!copy)
         return refuse(st);
@@ -313,6 +354,8 @@ GpStatus WINGDIPAPI Gdiplus::DllExports::GdipBitmapGetPixel(GpBitmap* bitmap, IN
         return refuse(InvalidParameter);
     if (b->lock.active)
         return refuse(WrongState);
+    if (Status st = ensurePixels(*b); st != Ok)
+        return refuse(st);
     *color = b->getArgb(x, y);
     return Ok;
 }
@@ -325,6 +368,8 @@ GpStatus WINGDIPAPI Gdiplus::DllExports::GdipBitmapSetPixel(GpBitmap* bitmap, IN
         return refuse(InvalidParameter);
     if (b->lock.active)
         return refuse(WrongState);
+    if (Status st = ensurePixels(*b); st != Ok)
+        return refuse(st);
     b->setArgb(x, y, color);
     ++b->version;
     return Ok;
@@ -346,6 +391,8 @@ GpStatus WINGDIPAPI Gdiplus::DllExports::GdipBitmapLockBits(GpBitmap* bitmap, GD
         return refuse(InvalidParameter);
     if (b->lock.active)
         return refuse(WrongState);
+    if (Status st = ensurePixels(*b); st != Ok)
+        return refuse(st);
     Bitmap::Lock& lk = b->lock;
     int bpp = bytesPerPixel(format);
     if (flags & ImageLockModeUserInputBuf) {

@@ -685,6 +685,9 @@ GpStatus WINGDIPAPI Gdiplus::DllExports::GdipCreateTexture(GpImage* image, GpWra
     auto b = std::make_unique<TextureBrush>();
     Status st = Ok;
     // The brush keeps its own copy, as GDI+ does.
+    st = ensurePixels(*img);
+    if (st != Ok)
+        return refuse(st);
     b->image = cloneBitmap(*img, st);
     if (!b->image)
         return refuse(st);

@@ -84,6 +84,8 @@ gp::Status openTarget(Graphics& g, Target& t)
         return gp::InvalidParameter;
     if (b->lock.active)
         return gp::WrongState;
+    if (gp::Status st = ensurePixels(*b); st != gp::Ok)
+        return st;
     t.bitmap = b;
     if (b->format == gp::PixelFormat(PixelFormat32bppPARGB) && b->stride > 0) {
         t.direct.reset(cairo_image_surface_create_for_data(b->scan0, CAIRO_FORMAT_ARGB32, b->width, b->height, b->stride));

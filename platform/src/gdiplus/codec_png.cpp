@@ -2,6 +2,7 @@
 // may fail runs in a function without C++ objects of its own.
 #include "gdiplus/codecs.h"
 #include "gdiplus/pixels.h"
+#include "gdiplus/png_direct.h"
 
 #include <png.h>
 
@@ -132,6 +133,8 @@ gp::Status decodePng(const uint8_t* data, size_t size, std::unique_ptr<Bitmap>& 
 {
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0)
         return gp::UnknownImageFormat;
+    if (decodeCommonPng(data, size, out))
+        return gp::Ok;
     PngReader r{data, size, 0, nullptr, nullptr, 0, 0};
     r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngQuietError, pngQuietWarning);
     if (!r.png)
@@ -174,6 +177,10 @@ gp::Status decodePng(const uint8_t* data, size_t size, std::unique_ptr<Bitmap>& 
 
 gp::Status encodePng(const Bitmap& bitmap, ByteBuffer& out)
 {
+    size_t mark = out.size;
+    if (encodeCommonPng(bitmap, out))
+        return gp::Ok;
+    out.size = mark;
     bool alpha = gp::IsAlphaPixelFormat(bitmap.format);
     int channels = alpha ? 4 : 3;
     size_t rowBytes = size_t(bitmap.width) * channels;

@@ -1,5 +1,6 @@
 // Lines, shapes, fills, clearing and pictures drawn on a Graphics.
 #include "gdiplus/canvas.h"
+#include "gdiplus/deferred_picture.h"
 #include "gdiplus/objects.h"
 #include "gdiplus/status.h"
 
@@ -176,26 +177,39 @@ Status drawImage(GpGraphics* graphics, GpImage* image, double dx, double dy, dou
         return Ok;
     if (b->lock.active)
         return refuse(WrongState);
-    cairo_surface_t* src = cachedSurface(*b);
-    if (!src)
-        return refuse(OutOfMemory);
+    Status pixelStatus = Ok;
     Status st = paintOn(*g, [&](cairo_t* cr, TouchedBox& box) {
+        // The device pixels the picture covers along each of its axes decide
+        // which pixels are sampled: a picture still in its file is decoded
+        // only as finely as that needs.
+        cairo_matrix_t ctm;
+        cairo_get_matrix(cr, &ctm);
+        double alongX = std::hypot(ctm.xx, ctm.yx) * std::fabs(dw / sw);
+        double alongY = std::hypot(ctm.xy, ctm.yy) * std::fabs(dh / sh);
+        double scaleX = 1, scaleY = 1;
+        const Bitmap* pixels =
+            pixelsForDrawing(*b, b->width * alongX, b->height * alongY, scaleX, scaleY, pixelStatus);
+        cairo_surface_t* src = pixels ? cachedSurface(*pixels) : nullptr;
+        if (!src) {
+            if (pixelStatus == Ok)
+                pixelStatus = OutOfMemory;
+            return;
+        }
         // A picture covers whole pixels from its corner: undo the pixel-centre
         // shift so that an unscaled picture lands exactly on the pixel grid.
         double shift = pixelCentreShift(*g);
         double x = dx - shift, y = dy - shift;
         PatternPtr p(cairo_pattern_create_for_surface(src));
         cairo_matrix_t m;
-        cairo_matrix_init_translate(&m, sx, sy);
+        cairo_matrix_init_scale(&m, scaleX, scaleY);
+        cairo_matrix_translate(&m, sx, sy);
         cairo_matrix_scale(&m, sw / dw, sh / dh);
         cairo_matrix_translate(&m, -x, -y);
         cairo_pattern_set_matrix(p.get(), &m);
         // Padding keeps the outer pixels of a scaled picture from fading out.
         cairo_pattern_set_extend(p.get(), CAIRO_EXTEND_PAD);
-        cairo_matrix_t ctm;
-        cairo_get_matrix(cr, &ctm);
-        bool unscaled = std::fabs(sw - dw) < 1e-6 && std::fabs(sh - dh) < 1e-6 && ctm.xx == 1 && ctm.yy == 1 &&
-                        ctm.xy == 0 && ctm.yx == 0;
+        bool unscaled = pixels == b && std::fabs(sw - dw) < 1e-6 && std::fabs(sh - dh) < 1e-6 && ctm.xx == 1 &&
+                        ctm.yy == 1 && ctm.xy == 0 && ctm.yx == 0;
         cairo_pattern_set_filter(p.get(), unscaled ? CAIRO_FILTER_NEAREST : filterFor(g->interpolation));
         cairo_set_source(cr, p.get());
         cairo_rectangle(cr, x, y, dw, dh);
@@ -203,6 +217,8 @@ Status drawImage(GpGraphics* graphics, GpImage* image, double dx, double dy, dou
         box.addUser(cr, x, y, x + dw, y + dh);
         cairo_fill(cr);
     });
+    if (st == Ok && pixelStatus != Ok)
+        st = pixelStatus;
     return st == Ok ? Ok : refuse(st);
 }
 

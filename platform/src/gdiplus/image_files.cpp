@@ -20,27 +20,60 @@ namespace {
 
 VK_GDIPLUS_GUID(kClsidBmp, 0x557cf400, 0x1a04, 0x11d3, 0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e);
 VK_GDIPLUS_GUID(kClsidJpeg, 0x557cf401, 0x1a04, 0x11d3, 0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e);
+VK_GDIPLUS_GUID(kClsidGif, 0x557cf402, 0x1a04, 0x11d3, 0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e);
+VK_GDIPLUS_GUID(kClsidTiff, 0x557cf405, 0x1a04, 0x11d3, 0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e);
 VK_GDIPLUS_GUID(kClsidPng, 0x557cf406, 0x1a04, 0x11d3, 0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e);
+VK_GDIPLUS_GUID(kClsidIco, 0x557cf407, 0x1a04, 0x11d3, 0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e);
+// GDI+ has no built-in WebP codec; this one is the layer's own.
+VK_GDIPLUS_GUID(kClsidWebp, 0x2f0b9c61, 0x6a3e, 0x4d8e, 0xa1, 0x5c, 0x7e, 0x40, 0x93, 0xd2, 0x61, 0x0b);
 
+// Signatures: several of one size follow each other, with one mask each.
 const BYTE kBmpSig[] = {'B', 'M'};
 const BYTE kBmpMask[] = {0xff, 0xff};
 const BYTE kJpegSig[] = {0xff, 0xd8};
 const BYTE kJpegMask[] = {0xff, 0xff};
+const BYTE kGifSig[] = {'G', 'I', 'F', '8', '9', 'a', 'G', 'I', 'F', '8', '7', 'a'};
+const BYTE kGifMask[] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+const BYTE kTiffSig[] = {'I', 'I', 42, 0, 'M', 'M', 0, 42};
+const BYTE kTiffMask[] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
 const BYTE kPngSig[] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
 const BYTE kPngMask[] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+const BYTE kIcoSig[] = {0, 0, 1, 0};
+const BYTE kIcoMask[] = {0xff, 0xff, 0xff, 0xff};
+const BYTE kWebpSig[] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P'};
+const BYTE kWebpMask[] = {0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff};
 
-constexpr DWORD kCodecFlags = ImageCodecFlagsEncoder | ImageCodecFlagsDecoder | ImageCodecFlagsSupportBitmap |
-                              ImageCodecFlagsBuiltin;
+constexpr DWORD kBothWays = ImageCodecFlagsEncoder | ImageCodecFlagsDecoder | ImageCodecFlagsSupportBitmap |
+                            ImageCodecFlagsBuiltin;
+constexpr DWORD kReadOnly = ImageCodecFlagsDecoder | ImageCodecFlagsSupportBitmap | ImageCodecFlagsBuiltin;
 
+// Every codec in GDI+'s order; the encoders are those that also write.
 const ImageCodecInfo kCodecs[] = {
     {kClsidBmp, ImageFormatBMP, u"Built-in BMP Codec", nullptr, u"BMP", u"*.BMP;*.DIB;*.RLE", u"image/bmp",
-     kCodecFlags, 1, 1, sizeof kBmpSig, kBmpSig, kBmpMask},
+     kBothWays, 1, 1, sizeof kBmpSig, kBmpSig, kBmpMask},
     {kClsidJpeg, ImageFormatJPEG, u"Built-in JPEG Codec", nullptr, u"JPEG", u"*.JPG;*.JPEG;*.JPE;*.JFIF",
-     u"image/jpeg", kCodecFlags, 1, 1, sizeof kJpegSig, kJpegSig, kJpegMask},
-    {kClsidPng, ImageFormatPNG, u"Built-in PNG Codec", nullptr, u"PNG", u"*.PNG", u"image/png", kCodecFlags, 1, 1,
+     u"image/jpeg", kBothWays, 1, 1, sizeof kJpegSig, kJpegSig, kJpegMask},
+    {kClsidGif, ImageFormatGIF, u"Built-in GIF Codec", nullptr, u"GIF", u"*.GIF", u"image/gif", kReadOnly, 1, 2, 6,
+     kGifSig, kGifMask},
+    {kClsidTiff, ImageFormatTIFF, u"Built-in TIFF Codec", nullptr, u"TIFF", u"*.TIF;*.TIFF", u"image/tiff", kReadOnly,
+     1, 2, 4, kTiffSig, kTiffMask},
+    {kClsidPng, ImageFormatPNG, u"Built-in PNG Codec", nullptr, u"PNG", u"*.PNG", u"image/png", kBothWays, 1, 1,
      sizeof kPngSig, kPngSig, kPngMask},
+    {kClsidIco, ImageFormatIcon, u"Built-in ICO Codec", nullptr, u"ICO", u"*.ICO", u"image/x-icon", kReadOnly, 1, 1,
+     sizeof kIcoSig, kIcoSig, kIcoMask},
+    {kClsidWebp, ImageFormatWEBP, u"Built-in WebP Codec", nullptr, u"WEBP", u"*.WEBP", u"image/webp", kReadOnly, 1, 1,
+     sizeof kWebpSig, kWebpSig, kWebpMask},
 };
-constexpr UINT kCodecCount = sizeof kCodecs / sizeof kCodecs[0];
+
+// The codecs with one of the flags, in table order.
+std::vector<const ImageCodecInfo*> codecsWith(DWORD flag)
+{
+    std::vector<const ImageCodecInfo*> list;
+    for (const ImageCodecInfo& c : kCodecs)
+        if (c.Flags & flag)
+            list.push_back(&c);
+    return list;
+}
 
 size_t u16len(const WCHAR* s)
 {
@@ -50,22 +83,22 @@ size_t u16len(const WCHAR* s)
     return n;
 }
 
-// The codec table with its strings and signatures copied after it, in one
+// The codec list with its strings and signatures copied after it, in one
 // caller-supplied block, as GDI+ hands it out.
-UINT codecBlockSize()
+UINT codecBlockSize(const std::vector<const ImageCodecInfo*>& list)
 {
-    size_t total = sizeof kCodecs;
-    for (const ImageCodecInfo& c : kCodecs) {
-        for (const WCHAR* s : {c.CodecName, c.FormatDescription, c.FilenameExtension, c.MimeType})
+    size_t total = list.size() * sizeof(ImageCodecInfo);
+    for (const ImageCodecInfo* c : list) {
+        for (const WCHAR* s : {c->CodecName, c->FormatDescription, c->FilenameExtension, c->MimeType})
             total += (u16len(s) + 1) * sizeof(WCHAR);
-        total += 2 * c.SigSize;
+        total += 2 * size_t(c->SigCount) * c->SigSize;
     }
     return UINT(total);
 }
 
-void fillCodecBlock(ImageCodecInfo* out)
+void fillCodecBlock(const std::vector<const ImageCodecInfo*>& list, ImageCodecInfo* out)
 {
-    auto* tail = reinterpret_cast<uint8_t*>(out + kCodecCount);
+    auto* tail = reinterpret_cast<uint8_t*>(out + list.size());
     auto copyString = [&](const WCHAR* s) -> const WCHAR* {
         if (!s)
             return nullptr;
@@ -81,15 +114,37 @@ void fillCodecBlock(ImageCodecInfo* out)
         tail += n;
         return r;
     };
-    for (UINT i = 0; i < kCodecCount; ++i) {
-        out[i] = kCodecs[i];
-        out[i].CodecName = copyString(kCodecs[i].CodecName);
-        out[i].FormatDescription = copyString(kCodecs[i].FormatDescription);
-        out[i].FilenameExtension = copyString(kCodecs[i].FilenameExtension);
-        out[i].MimeType = copyString(kCodecs[i].MimeType);
-        out[i].SigPattern = copyBytes(kCodecs[i].SigPattern, kCodecs[i].SigSize);
-        out[i].SigMask = copyBytes(kCodecs[i].SigMask, kCodecs[i].SigSize);
+    for (size_t i = 0; i < list.size(); ++i) {
+        const ImageCodecInfo& c = *list[i];
+        out[i] = c;
+        out[i].CodecName = copyString(c.CodecName);
+        out[i].FormatDescription = copyString(c.FormatDescription);
+        out[i].FilenameExtension = copyString(c.FilenameExtension);
+        out[i].MimeType = copyString(c.MimeType);
+        out[i].SigPattern = copyBytes(c.SigPattern, size_t(c.SigCount) * c.SigSize);
+        out[i].SigMask = copyBytes(c.SigMask, size_t(c.SigCount) * c.SigSize);
     }
+}
+
+Status codecSizes(DWORD flag, UINT* count, UINT* size)
+{
+    if (!count || !size)
+        return refuse(InvalidParameter);
+    auto list = codecsWith(flag);
+    *count = UINT(list.size());
+    *size = codecBlockSize(list);
+    return Ok;
+}
+
+Status codecList(DWORD flag, UINT count, UINT size, ImageCodecInfo* out)
+{
+    auto list = codecsWith(flag);
+    if (!out || count != list.size())
+        return refuse(InvalidParameter);
+    if (size != codecBlockSize(list))
+        return refuse(InsufficientBuffer);
+    fillCodecBlock(list, out);
+    return Ok;
 }
 
 // A UTF-16 Windows-style path as a host path, through the kernel's mapping.
@@ -100,7 +155,8 @@ std::string hostPath(const WCHAR* filename)
     return host.empty() ? path : host;
 }
 
-// The rest of a stream from its current position.
+// The rest of a stream from its current position, for a stream that cannot
+// seek.
 Status readStream(IStream* stream, std::vector<uint8_t>& bytes)
 {
     uint8_t chunk[65536];
@@ -117,19 +173,10 @@ Status readStream(IStream* stream, std::vector<uint8_t>& bytes)
     }
 }
 
-Status loadStream(IStream* stream, void** out)
+Status publishLoaded(std::unique_ptr<PictureSource> source, void** out)
 {
-    if (!stream || !out)
-        return refuse(InvalidParameter);
-    *out = nullptr;
-    if (!started())
-        return refuse(GdiplusNotInitialized);
-    std::vector<uint8_t> bytes;
-    Status st = readStream(stream, bytes);
-    if (st != Ok)
-        return refuse(st);
     std::unique_ptr<Bitmap> bmp;
-    st = decodePicture(bytes.data(), bytes.size(), bmp);
+    Status st = loadPicture(std::move(source), bmp);
     if (st != Ok)
         return refuse(st);
     void* h = publish(std::move(bmp));
@@ -139,24 +186,24 @@ Status loadStream(IStream* stream, void** out)
     return Ok;
 }
 
-Status readWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
+Status loadStream(IStream* stream, void** out)
 {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return errno == EACCES ? AccessDenied : FileNotFound;
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-        // Nothing larger than the largest picture's worth of bytes is read.
-        if (bytes.size() + n > kMaxPixels * 4 + (1u << 20)) {
-            std::fclose(f);
-            return OutOfMemory;
-        }
-        bytes.insert(bytes.end(), chunk, chunk + n);
+    if (!stream || !out)
+        return refuse(InvalidParameter);
+    *out = nullptr;
+    if (!started())
+        return refuse(GdiplusNotInitialized);
+    // GDI+ reads the stream again while the image lives, so a picture
+    // decoded late reads it then.
+    std::unique_ptr<PictureSource> source = streamSource(stream);
+    if (!source) {
+        std::vector<uint8_t> bytes;
+        Status st = readStream(stream, bytes);
+        if (st != Ok)
+            return refuse(st);
+        source = ownedBytes(std::move(bytes));
     }
-    bool failed = std::ferror(f);
-    std::fclose(f);
-    return failed ? Win32Error : Ok;
+    return publishLoaded(std::move(source), out);
 }
 
 Status loadFile(const WCHAR* filename, void** out)
@@ -166,19 +213,13 @@ Status loadFile(const WCHAR* filename, void** out)
     *out = nullptr;
     if (!started())
         return refuse(GdiplusNotInitialized);
-    std::vector<uint8_t> bytes;
-    Status st = readWholeFile(hostPath(filename), bytes);
-    if (st != Ok)
-        return refuse(st);
-    std::unique_ptr<Bitmap> bmp;
-    st = decodePicture(bytes.data(), bytes.size(), bmp);
-    if (st != Ok)
-        return refuse(st);
-    void* h = publish(std::move(bmp));
-    if (!h)
-        return refuse(OutOfMemory);
-    *out = h;
-    return Ok;
+    int error = 0;
+    // The file stays open while a picture decoded late needs it, as GDI+
+    // keeps the files of its images.
+    std::unique_ptr<PictureSource> source = openFileSource(hostPath(filename), error);
+    if (!source)
+        return refuse(error == EACCES ? AccessDenied : error == EISDIR ? Win32Error : FileNotFound);
+    return publishLoaded(std::move(source), out);
 }
 
 Status encodeWith(const Bitmap& b, const CLSID& clsid, const EncoderParameters* params, ByteBuffer& out)
@@ -214,30 +255,25 @@ extern "C" {
 GpStatus WINGDIPAPI Gdiplus::DllExports::GdipGetImageEncodersSize(UINT* numEncoders, UINT* size)
 {
     VK_GDIP_LOCK();
-    if (!numEncoders || !size)
-        return refuse(InvalidParameter);
-    *numEncoders = kCodecCount;
-    *size = codecBlockSize();
-    return Ok;
+    return codecSizes(ImageCodecFlagsEncoder, numEncoders, size);
 }
 
 GpStatus WINGDIPAPI Gdiplus::DllExports::GdipGetImageEncoders(UINT numEncoders, UINT size, ImageCodecInfo* encoders)
 {
     VK_GDIP_LOCK();
-    if (!encoders || numEncoders != kCodecCount || size != codecBlockSize())
-        return refuse(numEncoders != kCodecCount || !encoders ? InvalidParameter : InsufficientBuffer);
-    fillCodecBlock(encoders);
-    return Ok;
+    return codecList(ImageCodecFlagsEncoder, numEncoders, size, encoders);
 }
 
 GpStatus WINGDIPAPI Gdiplus::DllExports::GdipGetImageDecodersSize(UINT* numDecoders, UINT* size)
 {
-    return GdipGetImageEncodersSize(numDecoders, size);
+    VK_GDIP_LOCK();
+    return codecSizes(ImageCodecFlagsDecoder, numDecoders, size);
 }
 
 GpStatus WINGDIPAPI Gdiplus::DllExports::GdipGetImageDecoders(UINT numDecoders, UINT size, ImageCodecInfo* decoders)
 {
-    return GdipGetImageEncoders(numDecoders, size, decoders);
+    VK_GDIP_LOCK();
+    return codecList(ImageCodecFlagsDecoder, numDecoders, size, decoders);
 }
 
 GpStatus WINGDIPAPI Gdiplus::DllExports::GdipLoadImageFromFile(GDIPCONST WCHAR* filename, GpImage** image)
@@ -282,6 +318,8 @@ GpStatus WINGDIPAPI Gdiplus::DllExports::GdipSaveImageToFile(GpImage* image, GDI
         return refuse(InvalidParameter);
     if (b->lock.active)
         return refuse(WrongState);
+    if (Status ready = ensurePixels(*b); ready != Ok)
+        return refuse(ready);
     ByteBuffer bytes;
     Status st = encodeWith(*b, *clsidEncoder, encoderParams, bytes);
     if (st != Ok)
@@ -304,6 +342,8 @@ GpStatus WINGDIPAPI Gdiplus::DllExports::GdipSaveImageToStream(GpImage* image, I
         return refuse(InvalidParameter);
     if (b->lock.active)
         return refuse(WrongState);
+    if (Status ready = ensurePixels(*b); ready != Ok)
+        return refuse(ready);
     ByteBuffer bytes;
     Status st = encodeWith(*b, *clsidEncoder, encoderParams, bytes);
     if (st != Ok)
@@ -476,6 +516,8 @@ GpStatus WINGDIPAPI Gdiplus::DllExports::GdipCreateHBITMAPFromBitmap(GpBitmap* b
     *hbmReturn = nullptr;
     if (b->lock.active)
         return refuse(WrongState);
+    if (Status ready = ensurePixels(*b); ready != Ok)
+        return refuse(ready);
     uint32_t* bits = nullptr;
     HBITMAP hbm = createDib(b->width, b->height, &bits);
     if (!hbm || !bits)

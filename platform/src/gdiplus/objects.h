@@ -6,6 +6,7 @@
 #include "gdiplus/cairo_owner.h"
 #include "gdiplus/live_objects.h"
 
+#include <cassert>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -104,6 +105,33 @@ struct Region : Object {
 
 // --- Images ----------------------------------------------------------------
 
+// One piece of a picture's metadata as GDI+ hands it out: its value in the
+// machine's byte order.
+struct PropertyRecord {
+    PROPID id = 0;
+    WORD type = 0;
+    std::vector<uint8_t> value;
+};
+
+class DeferredPicture;
+
+// Pixel memory of bitmaps, counted so that a test can see what a picture
+// cost at most.
+struct PixelMemory {
+    void operator()(uint8_t* p) const;
+    size_t bytes = 0;
+};
+using PixelBuffer = std::unique_ptr<uint8_t[], PixelMemory>;
+// A zeroed buffer of that many bytes, or null.
+PixelBuffer allocatePixels(size_t bytes);
+struct PixelMemoryUse {
+    size_t live = 0;
+    size_t peak = 0;
+};
+PixelMemoryUse pixelMemoryUse();
+// Starts the peak again from what is live now.
+void resetPixelMemoryPeak();
+
 struct Bitmap : Object {
     static constexpr Kind kKind = Kind::Image;
     Bitmap() : Object(kKind) {}
@@ -113,11 +141,15 @@ struct Bitmap : Object {
     gp::PixelFormat format = PixelFormat32bppARGB;
     int stride = 0;
     uint8_t* scan0 = nullptr;
-    std::unique_ptr<uint8_t[]> owned;
+    PixelBuffer owned;
     bool userMemory = false;
     GUID rawFormat = gp::ImageFormatMemoryBMP;
     float dpiX = 96.0f;
     float dpiY = 96.0f;
+    std::vector<PropertyRecord> properties;
+    // A picture whose pixels are decoded when first needed (see
+    // deferred_picture.h); while it is set, scan0 is null.
+    std::shared_ptr<DeferredPicture> deferred;
     // Bumped on every change made through GDI+, so drawing caches know when to refresh.
     uint64_t version = 1;
     // Premultiplied copy for drawing the bitmap elsewhere, valid for cacheVersion.
@@ -134,7 +166,11 @@ struct Bitmap : Object {
         int stride = 0;
     } lock;
 
-    uint8_t* row(int y) const { return scan0 + ptrdiff_t(y) * stride; }
+    uint8_t* row(int y) const
+    {
+        assert(scan0);
+        return scan0 + ptrdiff_t(y) * stride;
+    }
     uint8_t* at(int x, int y) const;
     uint32_t getArgb(int x, int y) const;
     void setArgb(int x, int y, uint32_t argb);
@@ -142,6 +178,10 @@ struct Bitmap : Object {
 
 // Largest picture we allocate: beyond it calls answer OutOfMemory before allocating.
 constexpr uint64_t kMaxPixels = 64ull * 1024 * 1024;
+
+// Gives a bitmap whose pixels are still in its file its full-size pixels;
+// every access to scan0 comes after it. Ok at once for other bitmaps.
+gp::Status ensurePixels(Bitmap& bitmap);
 
 // A new bitmap with its own zeroed memory; null with status set when refused.
 std::unique_ptr<Bitmap> newBitmap(int width, int height, gp::PixelFormat format, gp::Status& status);

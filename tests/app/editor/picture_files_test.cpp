@@ -211,7 +211,7 @@ TEST_F(PictureFilesTest, SaveDialogOffersJpegFirstThenPngAndBmp)
     ASSERT_EQ(parts.size(), 4u);
     EXPECT_EQ(parts[0], "图片文件(*.jpg)");
     EXPECT_EQ(parts[1], "*.jpg");
-    EXPECT_EQ(parts[3], "*.jpg;*.jpeg;*.png;*.bmp");
+    EXPECT_EQ(parts[3], "*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.bmp;*.dib;*.rle;*.gif;*.tif;*.tiff;*.ico;*.webp");
     EXPECT_STREQ(app::kDefaultExtension, "jpg");
 }
 

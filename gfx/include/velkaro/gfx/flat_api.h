@@ -78,6 +78,9 @@
     X(Gdiplus::DllExports, GdipGetImageWidth)             \
     X(Gdiplus::DllExports, GdipGetImageHeight)            \
     X(Gdiplus::DllExports, GdipGetImageRawFormat)         \
+    X(Gdiplus::DllExports, GdipGetPropertyItemSize)       \
+    X(Gdiplus::DllExports, GdipGetPropertyItem)           \
+    X(Gdiplus::DllExports, GdipImageRotateFlip)           \
     X(Gdiplus::DllExports, GdipBitmapGetPixel)            \
     X(Gdiplus::DllExports, GdipBitmapSetPixel)            \
     X(Gdiplus::DllExports, GdipGetImageEncodersSize)      \
