@@ -68,6 +68,22 @@ bool ensureBuffer(HWND window, AreaState& state)
     return true;
 }
 
+// Keeps a photo as the area shows it: drawn to cover the area, at the area's
+// size. Nothing of the original stays, neither its pixels nor (on Windows,
+// where GDI+ holds a picture's file open while the picture lives) its file.
+bool takeBackground(HWND window, AreaState& state, std::unique_ptr<gfx::Image> photo)
+{
+    if (!photo)
+        return false;
+    RECT client;
+    GetClientRect(window, &client);
+    std::unique_ptr<gfx::Image> covering = coveringPicture(*photo, client.right, client.bottom);
+    if (!covering)
+        return false;
+    state.layers.background = std::move(covering);
+    return true;
+}
+
 void changed(HWND window, AreaState& state)
 {
     state.composed = false;
@@ -186,10 +202,8 @@ bool PictureArea::setBackgroundPicture(std::span<const unsigned char> picture)
     AreaState* state = stateOf(m_window);
     if (!state)
         return false;
-    std::unique_ptr<gfx::Image> decoded = decodePicture(picture);
-    if (!decoded)
+    if (!takeBackground(m_window, *state, decodePicture(picture)))
         return false;
-    state->layers.background = std::move(decoded);
     changed(m_window, *state);
     return true;
 }
@@ -199,10 +213,8 @@ bool PictureArea::setBackgroundPictureFile(const std::string& path)
     AreaState* state = stateOf(m_window);
     if (!state)
         return false;
-    std::unique_ptr<gfx::Image> loaded = loadPictureFile(path);
-    if (!loaded)
+    if (!takeBackground(m_window, *state, loadPictureFile(path)))
         return false;
-    state->layers.background = std::move(loaded);
     changed(m_window, *state);
     return true;
 }

@@ -36,7 +36,8 @@ public:
     // current picture left in place, when the bytes do not decode.
     bool setBackgroundPicture(std::span<const unsigned char> picture);
     // The same from a picture file, which is read only as far as the area
-    // needs: a large photo is decoded at the scale the area shows it.
+    // needs (a large photo is decoded at the scale the area shows it) and
+    // closed again.
     bool setBackgroundPictureFile(const std::string& path);
 
 private:

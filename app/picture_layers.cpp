@@ -1,5 +1,6 @@
 #include "app/picture_layers.h"
 
+#include <velkaro/gfx/bitmap.h>
 #include <velkaro/gfx/flat_api.h>
 #include <velkaro/gfx/graphics.h>
 
@@ -96,6 +97,34 @@ PlacedRect coverPlacement(float imageWidth, float imageHeight, float areaWidth, 
     return {(areaWidth - width) / 2, (areaHeight - height) / 2, width, height};
 }
 
+namespace {
+
+// The background is scaled smoothly; its pixel grid is the area's.
+void setBackgroundQuality(gfx::Graphics& g)
+{
+    g.setInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+    g.setPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+}
+
+} // namespace
+
+std::unique_ptr<gfx::Image> coveringPicture(const gfx::Image& picture, int width, int height)
+{
+    auto covered = std::make_unique<gfx::Bitmap>();
+    if (width <= 0 || height <= 0 || !covered->create(width, height))
+        return nullptr;
+    gfx::Graphics g;
+    if (!g.fromImage(*covered))
+        return nullptr;
+    setBackgroundQuality(g);
+    PlacedRect r = coverPlacement(float(picture.width()), float(picture.height()), float(width), float(height));
+    bool drawn = g.drawImageRect(picture, r.x, r.y, r.width, r.height);
+    g.release();
+    if (!drawn)
+        return nullptr;
+    return covered;
+}
+
 void drawLayers(const PictureLayers& layers, HDC dc, int width, int height)
 {
     RECT all{0, 0, width, height};
@@ -105,8 +134,7 @@ void drawLayers(const PictureLayers& layers, HDC dc, int width, int height)
     if (!g.fromHdc(dc))
         return;
     if (layers.background) {
-        g.setInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
-        g.setPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+        setBackgroundQuality(g);
         PlacedRect r = coverPlacement(float(layers.background->width()), float(layers.background->height()),
                                       float(width), float(height));
         g.drawImageRect(*layers.background, r.x, r.y, r.width, r.height);

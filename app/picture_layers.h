@@ -32,6 +32,11 @@ std::unique_ptr<gfx::Image> decodePicture(std::span<const unsigned char> bytes);
 // lives, as far as drawing it needs.
 std::unique_ptr<gfx::Image> loadPictureFile(const std::string& path);
 
+// The picture drawn as it covers a width x height area (see coverPlacement),
+// as a bitmap of that size: what the area shows of it, with nothing of the
+// picture or its file kept. Null when the bitmap cannot be made.
+std::unique_ptr<gfx::Image> coveringPicture(const gfx::Image& picture, int width, int height);
+
 // The turn that shows a photo of the Exif orientation (1 to 8) upright.
 Gdiplus::RotateFlipType uprightTurn(int orientation);
 // The image turned upright (null for an empty one).

@@ -223,7 +223,14 @@ void attachComboBoxes(int slot, HWND parent)
     }
 }
 
-void paintComboBox(int slot, int position, int hovered, std::optional<int> focused)
+void repaintComboBox(HWND combo)
+{
+    int slot = 0, position = 0;
+    if (entryOf(combo, &slot, &position))
+        paintComboBox(slot, position);
+}
+
+void paintComboBox(int slot, int position, std::optional<int> hoveredState, std::optional<int> focused)
 {
     if (!isValidSlot(slot) || !skinAt(slot).comboControls.contains(position))
         return;
@@ -235,6 +242,7 @@ void paintComboBox(int slot, int position, int hovered, std::optional<int> focus
     info.cbSize = sizeof info;
     SendMessageA(combo, CB_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(&info));
     const bool isFocused = focused.value_or(entry.focused) != 0;
+    const bool hovered = hoveredState.value_or(entry.hovered) != 0;
     const LONG style = LONG(GetWindowLongA(combo, GWL_STYLE));
     RECT window{};
     GetWindowRect(combo, &window);
@@ -255,8 +263,11 @@ void paintComboBox(int slot, int position, int hovered, std::optional<int> focus
         g.drawRectangle(outline, 0, 0, float(W - 1), float(H - 1));
 
         if (style & kDropButtonBit)
-            drawDropButton(g, info.rcButton, hovered != 0);
-        if (style & kDrawsTextBit)
+            drawDropButton(g, info.rcButton, hovered);
+        // A simple combo box's edit field shows the text itself; drawn by
+        // the skin as well, it would land on the list below, where only
+        // its antialiased edge survives the cut-out, over the list's items.
+        if ((style & kDrawsTextBit) && !FindWindowExA(combo, nullptr, "Edit", nullptr))
             drawText(g, combo, entry, W, H);
     }
     HDC dc = GetWindowDC(combo);
@@ -280,7 +291,8 @@ LRESULT CALLBACK comboProc(HWND combo, UINT msg, WPARAM wp, LPARAM lp)
         skin.hotIndex = position;
         // The hover look is drawn when the mouse enters, not on every move.
         if ((position >= 1 && skin.hotIndex != skin.hotDrawnIndex) || skin.hotKind != kKindCombo) {
-            paintComboBox(slot, position, 1);
+            entry->hovered = 1;
+            paintComboBox(slot, position);
             if (isValidSlot(slot)) {
                 skinAt(slot).hotDrawnIndex = skinAt(slot).hotIndex;
                 skinAt(slot).hotKind = kKindCombo;
@@ -289,12 +301,15 @@ LRESULT CALLBACK comboProc(HWND combo, UINT msg, WPARAM wp, LPARAM lp)
         break;
     }
     case WM_MOUSELEAVE:
-        paintComboBox(slot, position, 0);
+        entry->hovered = 0;
+        paintComboBox(slot, position);
         if (isValidSlot(slot))
             skinAt(slot).hotDrawnIndex = 0;
         break;
+    // Every other paint keeps the look the mouse gave it: a repaint while
+    // the mouse is over the box draws it hovered, as the screen shows it.
     case WM_MOVE:
-        paintComboBox(slot, position, 0);
+        paintComboBox(slot, position);
         break;
     case WM_ERASEBKGND:
         SetBkMode(reinterpret_cast<HDC>(wp), TRANSPARENT);
@@ -302,18 +317,20 @@ LRESULT CALLBACK comboProc(HWND combo, UINT msg, WPARAM wp, LPARAM lp)
     case WM_PAINT: {
         PAINTSTRUCT ps;
         BeginPaint(combo, &ps);
-        paintComboBox(slot, position, 0);
+        paintComboBox(slot, position);
         EndPaint(combo, &ps);
         return DefWindowProcA(combo, msg, wp, lp);
     }
     case WM_SETFOCUS:
         entry->focused = 1;
-        paintComboBox(slot, position, 0, 1);
+        paintComboBox(slot, position, std::nullopt, 1);
         break;
     case WM_KILLFOCUS:
         // A combo box with an edit field hands the focus on to it at once:
-        // the focus is still the combo box's.
+        // the focus is still the combo box's. Repainted at once either way,
+        // so a focused look never stays on the screen after the focus left.
         entry->focused = IsChild(combo, reinterpret_cast<HWND>(wp)) ? 1 : 0;
+        paintComboBox(slot, position);
         break;
     case WM_COMMAND:
         // The edit field tells its parent, the combo box, when the focus
@@ -323,7 +340,7 @@ LRESULT CALLBACK comboProc(HWND combo, UINT msg, WPARAM wp, LPARAM lp)
             int focused = HIWORD(wp) == EN_SETFOCUS ? 1 : 0;
             if (entry->focused != focused) {
                 entry->focused = focused;
-                paintComboBox(slot, position, 0, focused);
+                paintComboBox(slot, position);
             }
         }
         break;
@@ -332,7 +349,7 @@ LRESULT CALLBACK comboProc(HWND combo, UINT msg, WPARAM wp, LPARAM lp)
             InvalidateRect(combo, nullptr, TRUE);
         break;
     case WM_NCPAINT:
-        paintComboBox(slot, position, 0);
+        paintComboBox(slot, position);
         return DefWindowProcA(combo, WM_NCPAINT, WPARAM(-1), lp);
     case CB_SETCUEBANNER:
         // The skin draws a drop-down list's text, so it shows the banner on
@@ -356,7 +373,7 @@ LRESULT CALLBACK comboProc(HWND combo, UINT msg, WPARAM wp, LPARAM lp)
     // unless a paint is on its way anyway.
     entry = entryOf(combo, &slot, &position);
     if (entry && IsWindow(combo) && !GetUpdateRect(combo, nullptr, FALSE))
-        paintComboBox(slot, position, 0);
+        paintComboBox(slot, position);
     return result;
 }
 

@@ -13,8 +13,11 @@ void attachComboBoxes(int slot, HWND parent);
 
 LRESULT CALLBACK comboProc(HWND window, UINT msg, WPARAM wp, LPARAM lp);
 
-// Paints the combo box at the position of the slot's comboControls; focus
-// taken from the entry when not given.
-void paintComboBox(int slot, int position, int hovered = 0, std::optional<int> focused = std::nullopt);
+// Paints the combo box at the position of the slot's comboControls; hover
+// and focus taken from the entry when not given.
+void paintComboBox(int slot, int position, std::optional<int> hovered = std::nullopt,
+                   std::optional<int> focused = std::nullopt);
+// Paints a skinned combo box as it looks now; nothing for another window.
+void repaintComboBox(HWND combo);
 
 } // namespace velkaro::skin

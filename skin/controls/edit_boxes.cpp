@@ -57,7 +57,9 @@ void onMouseMove(HWND edit, int slot, int position)
     // The hover look is drawn once per entry: only when the mouse comes from
     // another control (another position, kind or parent).
     if (!(skin.hotDrawnIndex == skin.hotIndex && skin.hotKind == kKindEdit && skin.hotParent == parent)) {
-        paintEditFrame(edit, std::nullopt, 1);
+        if (EditEntry* entry = entryOf(edit))
+            entry->hovered = 1;
+        paintEditFrame(edit);
         if (!isValidSlot(slot))
             return;
         WindowSkin& again = skinAt(slot);
@@ -83,11 +85,14 @@ LRESULT handle(HWND edit, int slot, int position, UINT msg, WPARAM wp, LPARAM lp
         destroyScrollOverlays(edit);
         return passOn(edit, msg, wp, lp);
     case WM_MOUSEMOVE:
+        leaveScrollBars(edit);
         onMouseMove(edit, slot, position);
         return passOn(edit, msg, wp, lp);
     case WM_MOUSELEAVE:
         skinAt(slot).hotDrawnIndex = 0;
-        paintEditFrame(edit, std::nullopt, 0);
+        if (EditEntry* entry = entryOf(edit))
+            entry->hovered = 0;
+        paintEditFrame(edit);
         return passOn(edit, msg, wp, lp);
     case WM_SHOWWINDOW:
     case WM_MOVE:
@@ -124,8 +129,7 @@ LRESULT handle(HWND edit, int slot, int position, UINT msg, WPARAM wp, LPARAM lp
     case WM_VSCROLL:
     case WM_HSCROLL: {
         LRESULT result = passOn(edit, msg, wp, lp);
-        repaintBarOverlay(edit, msg == WM_VSCROLL ? ScrollOrientation::Vertical : ScrollOrientation::Horizontal,
-                       kScrollPartNone);
+        repaintBarOverlay(edit, msg == WM_VSCROLL ? ScrollOrientation::Vertical : ScrollOrientation::Horizontal);
         return result;
     }
     case WM_NCPAINT:
@@ -137,10 +141,10 @@ LRESULT handle(HWND edit, int slot, int position, UINT msg, WPARAM wp, LPARAM lp
         // does not see the message.
         return DefWindowProcA(edit, WM_NCPAINT, static_cast<WPARAM>(-1), lp);
     case WM_NCMOUSEMOVE:
-        repaintBarOverlay(edit, ScrollOrientation::Vertical,
-                       hitTestScrollOverlay(edit, ScrollOrientation::Vertical, lp));
-        repaintBarOverlay(edit, ScrollOrientation::Horizontal,
-                       hitTestScrollOverlay(edit, ScrollOrientation::Horizontal, lp));
+        hoverScrollBars(edit, wp, lp);
+        return passOn(edit, msg, wp, lp);
+    case WM_NCMOUSELEAVE:
+        leaveScrollBars(edit);
         return passOn(edit, msg, wp, lp);
     default:
         return passOn(edit, msg, wp, lp);
@@ -224,7 +228,9 @@ void paintEditFrame(HWND edit, std::optional<int> focused, std::optional<int> ho
     if (!entry)
         return;
     bool isFocused = focused.value_or(entry->focused) != 0;
-    bool isHovered = hovered.value_or(0) != 0;
+    // Every paint keeps the look the mouse gave it: a repaint while the
+    // mouse is over the edit draws it hovered, as the screen shows it.
+    bool isHovered = hovered.value_or(entry->hovered) != 0;
     RECT window{};
     GetWindowRect(edit, &window);
     int w = window.right - window.left, h = window.bottom - window.top;

@@ -18,7 +18,7 @@ void attachEditControls(int slot, HWND parent);
 LRESULT CALLBACK editProc(HWND edit, UINT msg, WPARAM wp, LPARAM lp);
 
 // Paints the edit's frame: a white ring with an outline for its state. A
-// focus state left out is the entry's; a hover state left out is no hover.
+// focus or hover state left out is the entry's.
 void paintEditFrame(HWND edit, std::optional<int> focused = std::nullopt, std::optional<int> hovered = std::nullopt);
 
 // What the frame painters of edit boxes and list-type controls share.

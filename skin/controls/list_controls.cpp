@@ -1,6 +1,7 @@
 #include "skin/controls/list_controls.h"
 #include "skin/controls/control_skin.h"
 
+#include "skin/controls/combo_boxes.h"
 #include "skin/controls/edit_boxes.h"
 #include "skin/controls/scroll_overlays.h"
 #include "skin/core/canvas.h"
@@ -141,6 +142,7 @@ LRESULT handle(HWND control, int slot, int position, UINT msg, WPARAM wp, LPARAM
         destroyScrollOverlays(control);
         return passOn(control, msg, wp, lp);
     case WM_MOUSEMOVE:
+        leaveScrollBars(control);
         onMouseMove(control, slot, position);
         return passOn(control, msg, wp, lp);
     case WM_MOUSEHOVER:
@@ -202,12 +204,10 @@ LRESULT handle(HWND control, int slot, int position, UINT msg, WPARAM wp, LPARAM
             repaintBarOverlay(control, ScrollOrientation::Horizontal);
         return passOn(control, msg, wp, lp);
     case WM_NCMOUSEMOVE:
-        if (wp == HTVSCROLL)
-            repaintBarOverlay(control, ScrollOrientation::Vertical,
-                           hitTestScrollOverlay(control, ScrollOrientation::Vertical, lp));
-        else if (wp == HTHSCROLL)
-            repaintBarOverlay(control, ScrollOrientation::Horizontal,
-                           hitTestScrollOverlay(control, ScrollOrientation::Horizontal, lp));
+        hoverScrollBars(control, wp, lp);
+        return passOn(control, msg, wp, lp);
+    case WM_NCMOUSELEAVE:
+        leaveScrollBars(control);
         return passOn(control, msg, wp, lp);
     default:
         // WM_MOVE, WM_ERASEBKGND, WM_SETTEXT, WM_KEYUP, WM_NCLBUTTONUP and
@@ -258,6 +258,13 @@ void paintListFrame(int slot, int position, std::optional<int> hovered, std::opt
         return;
     bool isHovered = hovered.value_or(entry.hovered) != 0;
     bool isFocused = focused.value_or(entry.focused) != 0;
+    if (isComboList(control)) {
+        // The combo box's picture covers the list's border (it cuts out only
+        // the list's inside); the system's border, drawn just before, goes
+        // under it again whichever of the two painted last.
+        repaintComboBox(GetParent(control));
+        return;
+    }
     RECT window{};
     GetWindowRect(control, &window);
     int w = window.right - window.left, h = window.bottom - window.top;
@@ -268,7 +275,7 @@ void paintListFrame(int slot, int position, std::optional<int> hovered, std::opt
     {
         gfx::Graphics g;
         g.fromHdc(canvas);
-        if (isComboList(control) || borderKind(control) == 0) {
+        if (borderKind(control) == 0) {
             // Nothing of the canvas will show.
             g.clear(toArgb(kMagenta, 255));
         } else {

@@ -56,23 +56,40 @@ LRESULT passOnThenPaintCheck(HWND window, const ButtonEntry& entry, UINT msg, WP
     if (kind != kButtonKindRadio && kind != kButtonKindCheckBox)
         return passOn(window, msg, wp, lp);
     passOn(window, msg, wp, lp);
-    if (!IsWindow(window))
+    // The control's procedure may have run others that changed the list.
+    ButtonEntry* again = entryOf(window);
+    if (!IsWindow(window) || !again)
         return 0;
-    if (kind == kButtonKindRadio)
-        paintRadioButton(window, 1);
-    else
-        paintCheckBox(window, 0);
+    paintButtonEntry(window, kind == kButtonKindRadio ? kStateSelected : 0, again->hovered != 0);
     return DefWindowProcA(window, msg, wp, lp);
 }
 
-void onMouseMove(HWND window, int slot)
+// The owner-draw state bits the button has now, as its own paint would
+// hand them over, with the hot bit while it shows its hover look.
+int currentState(HWND window, const ButtonEntry& entry)
+{
+    LRESULT button = SendMessageA(window, BM_GETSTATE, 0, 0);
+    int state = 0;
+    if (button & BST_PUSHED)
+        state |= kStateSelected;
+    if (button & BST_FOCUS)
+        state |= kStateFocus;
+    if (!IsWindowEnabled(window))
+        state |= kStateDisabled;
+    if (entry.hovered)
+        state |= kStateHot;
+    return state;
+}
+
+void onMouseMove(HWND window, int slot, ButtonEntry& entry)
 {
     requestMouseLeave(window);
     WindowSkin& skin = skinAt(slot);
     skin.hotIndex = propInt(window, kPropListId);
     // The hover look is drawn once when the mouse enters, not on every move.
     if (skin.hotDrawnIndex != skin.hotIndex || skin.hotKind != kKindPushButton) {
-        paintButtonEntry(window, 0, true);
+        entry.hovered = 1;
+        paintButtonEntry(window, currentState(window, entry), false);
         if (isValidSlot(slot)) {
             skinAt(slot).hotDrawnIndex = skinAt(slot).hotIndex;
             skinAt(slot).hotKind = kKindPushButton;
@@ -169,10 +186,7 @@ LRESULT CALLBACK buttonProc(HWND window, UINT msg, WPARAM wp, LPARAM lp)
         if (entry->kind == kButtonKindCheckBox || entry->kind == kButtonKindRadio) {
             PAINTSTRUCT ps;
             BeginPaint(window, &ps);
-            if (entry->kind == kButtonKindCheckBox)
-                paintCheckBox(window, 0);
-            else
-                paintRadioButton(window, 0);
+            paintButtonEntry(window, 0, entry->hovered != 0);
             EndPaint(window, &ps);
             return DefWindowProcA(window, msg, wp, lp);
         }
@@ -199,7 +213,7 @@ LRESULT CALLBACK buttonProc(HWND window, UINT msg, WPARAM wp, LPARAM lp)
             return passOnThenPaintCheck(window, *entry, msg, wp, lp);
         break;
     case WM_MOUSEMOVE:
-        onMouseMove(window, slot);
+        onMouseMove(window, slot, *entry);
         break;
     case WM_LBUTTONDOWN:
         entry->buttonDown = 1;
@@ -210,7 +224,8 @@ LRESULT CALLBACK buttonProc(HWND window, UINT msg, WPARAM wp, LPARAM lp)
         break;
     case WM_MOUSELEAVE:
         skinAt(slot).hotDrawnIndex = 0;
-        paintButtonEntry(window, entry->focused ? kStateFocus : 0, false);
+        entry->hovered = 0;
+        paintButtonEntry(window, currentState(window, *entry), false);
         break;
     default:
         break;
@@ -328,8 +343,10 @@ void dispatchOwnerDraw(int slot, const DRAWITEMSTRUCT& item)
     // button, is left to its owner.
     if (!buttons.contains(position) || buttons.at(position).hwnd != item.hwndItem)
         return;
-    if (buttons.at(position).kind == kButtonKindPush)
-        paintPushButton(item.hwndItem, item.hDC, int(item.itemState), item.rcItem);
+    // A repaint while the mouse is over the button keeps its hover look.
+    const ButtonEntry& entry = buttons.at(position);
+    if (entry.kind == kButtonKindPush)
+        paintPushButton(item.hwndItem, item.hDC, int(item.itemState) | (entry.hovered ? kStateHot : 0), item.rcItem);
 }
 
 } // namespace velkaro::skin

@@ -325,6 +325,19 @@ OverlayLayout currentLayout(HWND control, HWND overlay, ScrollOrientation o, SIZ
     return layoutScrollOverlay(o, size.cx, size.cy, barInfo(control, o), firstArrow, secondArrow);
 }
 
+// Records the part the mouse is over; the bar is repainted when it
+// changed, or always when asked.
+void setHotPart(HWND control, ScrollOrientation orientation, int hotPart, bool repaint)
+{
+    std::optional<OverlayFields> fields = overlayFields(control, orientation);
+    if (!fields || !*fields->overlay)
+        return;
+    repaint = repaint || fields->parts->hotPart != hotPart;
+    fields->parts->hotPart = hotPart;
+    if (repaint)
+        repaintBarOverlay(control, orientation);
+}
+
 } // namespace
 
 OverlayLayout layoutScrollOverlay(ScrollOrientation orientation, int width, int height, const SCROLLBARINFO& bar,
@@ -378,7 +391,9 @@ void paintScrollOverlay(HWND control, ScrollOrientation orientation, int hotPart
     SCROLLBARINFO bar = barInfo(control, orientation);
     OverlayLayout l = layoutScrollOverlay(orientation, size.cx, size.cy, bar, ArrowPictures::sizeOf(arrows.first),
                                           ArrowPictures::sizeOf(arrows.second));
+    int hover = fields->parts->hotPart;
     *fields->parts = l.parts;
+    fields->parts->hotPart = hover;
 
     HDC canvas = makeControlCanvas(overlay, RECT{0, 0, size.cx, size.cy});
     if (!canvas)
@@ -402,11 +417,11 @@ void paintScrollOverlay(HWND control, ScrollOrientation orientation, int hotPart
     gfx::releaseCachedDc(canvas);
 }
 
-void repaintBarOverlay(HWND control, ScrollOrientation orientation, int hotPart)
+void repaintBarOverlay(HWND control, ScrollOrientation orientation)
 {
-    DWORD bar = orientation == ScrollOrientation::Vertical ? WS_VSCROLL : WS_HSCROLL;
-    if (styleOf(control) & bar)
-        paintScrollOverlay(control, orientation, hotPart);
+    std::optional<OverlayFields> fields = overlayFields(control, orientation);
+    if (fields && (styleOf(control) & scrollStyle(orientation)))
+        paintScrollOverlay(control, orientation, fields->parts->hotPart);
 }
 
 void repaintBarOverlays(HWND control)
@@ -435,6 +450,29 @@ int hitTestScrollOverlay(HWND control, ScrollOrientation orientation, LPARAM lp)
     if (inside(l.parts.thumb, x, y))
         return kScrollPartThumb;
     return kScrollPartNone;
+}
+
+void hoverScrollBars(HWND control, WPARAM hitCode, LPARAM lp)
+{
+    for (ScrollOrientation o : {ScrollOrientation::Vertical, ScrollOrientation::Horizontal}) {
+        // The bar under the mouse repaints at every move; the other only
+        // when it loses its hot part.
+        bool over = hitCode == (o == ScrollOrientation::Vertical ? HTVSCROLL : HTHSCROLL);
+        setHotPart(control, o, over ? hitTestScrollOverlay(control, o, lp) : kScrollPartNone, over);
+    }
+    if (hitCode == HTVSCROLL || hitCode == HTHSCROLL) {
+        TRACKMOUSEEVENT tme{};
+        tme.cbSize = sizeof tme;
+        tme.dwFlags = TME_LEAVE | TME_NONCLIENT;
+        tme.hwndTrack = control;
+        TrackMouseEvent(&tme);
+    }
+}
+
+void leaveScrollBars(HWND control)
+{
+    setHotPart(control, ScrollOrientation::Vertical, kScrollPartNone, false);
+    setHotPart(control, ScrollOrientation::Horizontal, kScrollPartNone, false);
 }
 
 void syncScrollOverlays(HWND control)
@@ -478,7 +516,7 @@ void refreshStaleOverlays(HWND control)
         SIZE arrow = defaultArrowSize(o);
         OverlayLayout now = currentLayout(control, *fields->overlay, o, arrow, arrow);
         if (!sameParts(now.parts, *fields->parts))
-            paintScrollOverlay(control, o, kScrollPartNone);
+            paintScrollOverlay(control, o, fields->parts->hotPart);
     }
 }
 
@@ -507,7 +545,8 @@ LRESULT CALLBACK scrollOverlayProc(HWND overlay, UINT msg, WPARAM wp, LPARAM lp)
         PAINTSTRUCT ps;
         BeginPaint(overlay, &ps);
         if (orientation)
-            paintScrollOverlay(control, *orientation, kScrollPartNone);
+            if (std::optional<OverlayFields> fields = overlayFields(control, *orientation))
+                paintScrollOverlay(control, *orientation, fields->parts->hotPart);
         EndPaint(overlay, &ps);
         return DefWindowProcA(overlay, msg, wp, lp);
     }

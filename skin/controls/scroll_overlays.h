@@ -50,17 +50,26 @@ OverlayLayout layoutScrollOverlay(ScrollOrientation orientation, int width, int 
 // over the bar when visible is 1, else hidden at 10 x 10 until a sync places
 // it. The caller keeps the handle in the control's entry.
 HWND createScrollOverlay(HWND control, ScrollOrientation orientation, int visible);
-// Repaints the control's overlay with the given hot part; nothing when the
-// control has no such overlay.
+// Repaints the control's overlay with the given hot part (the look only: the
+// part the mouse is over stays as recorded); nothing when the control has no
+// such overlay.
 void paintScrollOverlay(HWND control, ScrollOrientation orientation, int hotPart);
-// paintScrollOverlay for a bar the control shows now; a bar it has turned
-// off keeps its overlay as it is.
-void repaintBarOverlay(HWND control, ScrollOrientation orientation, int hotPart = kScrollPartNone);
-// Both of the control's shown bars, without a hot part.
+// paintScrollOverlay for a bar the control shows now, with the part the
+// mouse is over hot (a repaint keeps what the mouse left); a bar it has
+// turned off keeps its overlay as it is.
+void repaintBarOverlay(HWND control, ScrollOrientation orientation);
+// Both of the control's shown bars.
 void repaintBarOverlays(HWND control);
 // The hot part under the point of a non-client mouse message (screen
 // coordinates in lParam).
 int hitTestScrollOverlay(HWND control, ScrollOrientation orientation, LPARAM lp);
+// A non-client mouse move over the control (hit code and lParam of
+// WM_NCMOUSEMOVE): the bar under the mouse shows the part under it hot, the
+// other bar none; over a bar, WM_NCMOUSELEAVE is asked for.
+void hoverScrollBars(HWND control, WPARAM hitCode, LPARAM lp);
+// The mouse left the bars (WM_NCMOUSELEAVE, or a move over the client
+// area): no part stays hot.
+void leaveScrollBars(HWND control);
 // Shows, hides and moves both overlays after the control's styles,
 // visibility and bars.
 void syncScrollOverlays(HWND control);

@@ -141,6 +141,26 @@ void drawHalf(gfx::Graphics& g, const UpDownHalves& h, int half, HalfLook look)
     shape.release();
 }
 
+// Where the up-down lies under its buddy, in its own window coordinates;
+// empty when it has none there. Aligned to its buddy, the up-down is placed
+// over the buddy's edge, but the buddy is above it: the buddy gets the mouse
+// there and draws its frame (and, with a thin border, a column of its
+// inside) there, so the up-down leaves that part to it, whichever of the
+// two paints last.
+RECT underBuddy(HWND control)
+{
+    HWND buddy = reinterpret_cast<HWND>(SendMessageA(control, UDM_GETBUDDY, 0, 0));
+    if (!buddy || !IsWindowVisible(buddy) || GetParent(buddy) != GetParent(control))
+        return RECT{};
+    RECT own{}, other{}, overlap{};
+    GetWindowRect(control, &own);
+    GetWindowRect(buddy, &other);
+    if (!IntersectRect(&overlap, &own, &other))
+        return RECT{};
+    OffsetRect(&overlap, -own.left, -own.top);
+    return overlap;
+}
+
 } // namespace
 
 UpDownHalves upDownHalves(int width, int height, bool horizontal)
@@ -251,8 +271,18 @@ void paintUpDown(int slot, int position, std::optional<int> hover, std::optional
     }
     g.release();
 
+    // The part under the buddy keeps what the composite image has there, so
+    // presenting the canvas leaves it as the buddy drew it.
+    RECT buddy = underBuddy(control);
+    if (!IsRectEmpty(&buddy)) {
+        RECT at = rectInTopWindow(control);
+        BitBlt(canvas, buddy.left, buddy.top, buddy.right - buddy.left, buddy.bottom - buddy.top,
+               skinAt(slot).compositeDc, at.left + buddy.left, at.top + buddy.top, SRCCOPY);
+    }
     presentControlImage(control, canvas, false, false);
     HDC dc = GetWindowDC(control);
+    if (!IsRectEmpty(&buddy))
+        ExcludeClipRect(dc, buddy.left, buddy.top, buddy.right, buddy.bottom);
     BitBlt(dc, 0, 0, w, h, canvas, 0, 0, SRCCOPY);
     ReleaseDC(control, dc);
     gfx::releaseCachedDc(canvas);

@@ -26,6 +26,10 @@ struct CaptionButton {
     int kind = 0;
     std::string tooltip;
     FloatRect bounds;  // client coordinates; drawn and hit-tested here
+    // The look the button shows now: the alpha of its hot look (0 plain), or
+    // pressed. A render of the frame draws it so again.
+    int shownAlpha = 0;
+    int shownPressed = 0;
 };
 
 struct StatusPanel {

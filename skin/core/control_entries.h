@@ -25,19 +25,24 @@ struct ButtonEntry : ControlEntryBase {
     std::string fontName;
     int fontSize = 0;
     int fontStyle = 0;
+    int hovered = 0;       // drawn in its hover look: from the hover paint until WM_MOUSELEAVE
 };
 
 // Where a scroll-bar overlay's parts lie in the overlay's own coordinates, as
 // its last paint laid them out: first arrow (up or left), second arrow (down
-// or right), thumb. Empty until the first paint.
+// or right), thumb. Empty until the first paint. hotPart: the part the mouse
+// is over, as the control's last non-client mouse message found it; every
+// paint but an explicit one draws it hot.
 struct ScrollPartRects {
     RECT firstArrow{};
     RECT secondArrow{};
     RECT thumb{};
+    int hotPart = 0;
 };
 
 struct EditEntry : ControlEntryBase {
     int focused = 0;
+    int hovered = 0;        // drawn in its hover look: from the hover paint until WM_MOUSELEAVE
     int buttonDown = 0;     // between WM_LBUTTONDOWN and WM_LBUTTONUP
     HWND vOverlay = nullptr;  // scroll-bar overlays; 0 when the edit had no such bar at attach
     HWND hOverlay = nullptr;
@@ -47,6 +52,7 @@ struct EditEntry : ControlEntryBase {
 
 struct ComboEntry : ControlEntryBase {
     int focused = 0;
+    int hovered = 0;  // drawn in its hover look: from the hover paint until WM_MOUSELEAVE
     // A drop-down list's cue banner (CB_SETCUEBANNER), in the ANSI code page:
     // the text it shows while none of its items is chosen.
     std::string cueBanner;

@@ -32,6 +32,19 @@ ButtonBox boxOf(const WindowSkin& skin, const CaptionButton& b)
     return {int(b.bounds.x - 1), skin.buttonStripTop + 1, b.width, b.height};
 }
 
+// The pixels button n owns: from the column left of its box (where its left
+// separator lies) to the column before the next button's, which that button
+// draws on (its gloss and separator start there); the last button owns its
+// right column too. A render draws the buttons from left to right, so each
+// one's look shows on exactly these pixels; a button drawn on its own keeps
+// to them and leaves its neighbours' pixels as they are.
+RECT ownedPixels(const WindowSkin& skin, int n)
+{
+    ButtonBox r = boxOf(skin, skin.captionButtons.at(n));
+    int right = r.x + r.w + (n == skin.captionButtons.count() ? 1 : 0);
+    return RECT{r.x - 1, r.y, right, r.y + r.h + 1};
+}
+
 // The close button's outline: open at the bottom, rounded at the top right
 // like the window's corner.
 void addCloseShape(gfx::GraphicsPath& path, float x, float y, float w, float h)
@@ -89,7 +102,9 @@ void drawHotBackdrop(gfx::Graphics& g, WindowSkin& skin, int n, int a)
     const CaptionButton& b = skin.captionButtons.at(n);
     ButtonBox r = boxOf(skin, b);
     float x = float(r.x), y = float(r.y), w = float(r.w), h = float(r.h);
-    BitBlt(skin.frameDc, r.x - 1, r.y, r.w + 2, r.h + 1, skin.captionDc, r.x - 1, r.y, SRCCOPY);
+    RECT owned = ownedPixels(skin, n);
+    BitBlt(skin.frameDc, owned.left, owned.top, owned.right - owned.left, owned.bottom - owned.top, skin.captionDc,
+           owned.left, owned.top, SRCCOPY);
 
     gfx::GraphicsPath tab;
     tab.create();
@@ -123,10 +138,10 @@ void drawHotBackdrop(gfx::Graphics& g, WindowSkin& skin, int n, int a)
     outline.release();
 }
 
-void copyToWindow(const WindowSkin& skin, const ButtonBox& r)
+void copyToWindow(const WindowSkin& skin, const RECT& r)
 {
     HDC dc = GetDC(skin.hwnd);
-    BitBlt(dc, r.x, r.y, r.w, r.h, skin.frameDc, r.x, r.y, SRCCOPY);
+    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, skin.frameDc, r.left, r.top, SRCCOPY);
     ReleaseDC(skin.hwnd, dc);
 }
 
@@ -137,6 +152,9 @@ void drawPressed(WindowSkin& skin, int n)
     float x = float(r.x), y = float(r.y), w = float(r.w), h = float(r.h);
     gfx::Graphics g;
     g.fromHdc(skin.frameDc);
+    // Kept to the box it restores and copies, so nothing of it stays in the
+    // back buffer where the screen does not show it.
+    g.setClipRect(x, y, w, h);
     BitBlt(skin.frameDc, r.x, r.y, r.w, r.h, skin.captionDc, r.x, r.y, SRCCOPY);
 
     gfx::GraphicsPath path;
@@ -153,7 +171,7 @@ void drawPressed(WindowSkin& skin, int n)
     const CaptionButton& shown = skin.captionButtons.contains(hotButton) ? skin.captionButtons.at(hotButton) : b;
     drawGlyph(g, glyphOf(skin, shown), x, y, w - 1, h);
     g.release();
-    copyToWindow(skin, r);
+    copyToWindow(skin, RECT{r.x, r.y, r.x + r.w, r.y + r.h});
 }
 
 } // namespace
@@ -166,17 +184,26 @@ void drawCaptionButton(int slot, int n, gfx::Graphics* graphics, bool full, bool
     if (!skin.frameDc || !skin.captionDc)
         return;
     if (pressed) {
+        skin.captionButtons.at(n).shownPressed = 1;
         drawPressed(skin, n);
         return;
     }
-    const CaptionButton& b = skin.captionButtons.at(n);
+    CaptionButton& shown = skin.captionButtons.at(n);
+    shown.shownAlpha = alpha;
+    shown.shownPressed = 0;
+    const CaptionButton& b = shown;
     ButtonBox r = boxOf(skin, b);
 
+    // The incremental form draws exactly as the render does (the same
+    // default smoothing): a fade that ends in the plain look leaves the
+    // button as a full render of the frame draws it.
     gfx::Graphics own;
     gfx::Graphics* g = graphics;
+    RECT owned = ownedPixels(skin, n);
     if (!full || !g) {
         own.fromHdc(skin.frameDc);
-        own.setSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        own.setClipRect(float(owned.left), float(owned.top), float(owned.right - owned.left),
+                        float(owned.bottom - owned.top));
         g = &own;
     }
     drawHotBackdrop(*g, skin, n, alpha);
@@ -192,7 +219,7 @@ void drawCaptionButton(int slot, int n, gfx::Graphics* graphics, bool full, bool
 
     if (g == &own) {
         own.release();
-        copyToWindow(skin, r);
+        copyToWindow(skin, owned);
     }
 }
 

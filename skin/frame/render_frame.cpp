@@ -200,16 +200,25 @@ void renderFrame(int slot, HDC dc, bool copy)
     rebuildBandDc(skin.statusDc, skin.statusDcOldBitmap, skin.statusDcBitmap, skin.frameDc, bar.x, bar.y, bar.width,
                   bar.height);
 
+    // Each button as it shows now: a render while the mouse is on one keeps
+    // its hot look (or where its fade has got to), or its pressed look.
+    std::vector<int> pressed;
     if (skin.captionInteractive) {
         if (skin.showCaptionText)
             drawCaptionTitle(slot, &g, true, std::nullopt);
-        for (int n = 1; n <= skin.captionButtons.count(); ++n)
-            drawCaptionButton(slot, n, &g, true, false, 0);
+        for (int n = 1; n <= skin.captionButtons.count(); ++n) {
+            if (skin.captionButtons.at(n).shownPressed)
+                pressed.push_back(n);
+            drawCaptionButton(slot, n, &g, true, false, skin.captionButtons.at(n).shownAlpha);
+        }
     }
     if (skin.statusBarHeight > 0)
         for (int k = 1; k <= skin.statusPanelRects.count(); ++k)
             drawStatusPanel(slot, &g, true, k);
     g.release();
+    // A pressed look is drawn on its own, over the finished band.
+    for (int n : pressed)
+        drawCaptionButton(slot, n, nullptr, false, true, 0);
 
     if (skin.compositeDc)
         gfx::releaseCachedDc(skin.compositeDc);
@@ -218,6 +227,10 @@ void renderFrame(int slot, HDC dc, bool copy)
     HBITMAP compositeOld = static_cast<HBITMAP>(SelectObject(skin.compositeDc, compositeBitmap));
     gfx::cacheDc(skin.compositeDc, compositeBitmap, compositeOld);
     BitBlt(skin.compositeDc, 0, 0, W, H, skin.frameDc, 0, 0, SRCCOPY);
+    // The toolbars keep their pictures in the composite image, which now
+    // holds only the frame: their next paint draws their buttons again
+    // instead of copying the frame's pixels.
+    markControlsStale(hwnd);
 
     if (copy) {
         HDC target = excludeChildWindows(hwnd, dc ? dc : GetDC(hwnd));

@@ -226,7 +226,9 @@ LRESULT CALLBACK skinnedWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_SIZE:
         if (skin->minimized == 0)
             markControlsStale(hwnd);
+        // The buttons move; the hover starts again from the plain look.
         skin->hotCaptionButton = 0;
+        skin->captionButtons.forEach([](int, CaptionButton& b) { b.shownAlpha = b.shownPressed = 0; });
         if (engineSettings().firstSizePending == 1) {
             skin->needsFullRepaint = 0;
             engineSettings().firstSizePending = 0;
@@ -340,8 +342,15 @@ LRESULT CALLBACK skinnedWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         onLeftButtonDown(hwnd, slot, lp);
         break;
     case WM_LBUTTONUP:
-        if (hotButton > 0 && hotButton <= skin->captionButtons.count() && skin->captionInteractive)
-            performCaptionButtonAction(slot, hotButton);
+        // The button under the release, found again: the one a move found
+        // last may be long gone (the mouse left over a child or a drop-down
+        // list, and this release ends a press elsewhere), and a release on
+        // the client area must close nothing.
+        if (skin->captionInteractive) {
+            hotButton = captionButtonAt(slot, short(LOWORD(lp)), short(HIWORD(lp)));
+            if (hotButton > 0 && hotButton <= skin->captionButtons.count())
+                performCaptionButtonAction(slot, hotButton);
+        }
         break;
     case WM_LBUTTONDBLCLK:
         if (short(HIWORD(lp)) <= skin->captionHeight && skin->resizable)

@@ -169,6 +169,31 @@ TEST_F(EditorTest, AStyleChosenInTheListStaysWhenTheFocusMovesOn)
     EXPECT_EQ(framesShown(), 1);
 }
 
+// The mouse rests on the close button, goes straight onto the style list and
+// drops it down; a click on the window's empty part closes the list, and
+// the release that ends that click is no click on the close button.
+TEST_F(EditorTest, ClosingADroppedListUnderTheCaptionClosesNothing)
+{
+    const velkaro::skin::WindowSkin& record = velkaro::skin::skinAt(1);
+    const velkaro::skin::FloatRect& close = record.captionButtons.at(2).bounds;
+    POINT onClose{LONG(close.x + close.width / 2), LONG(close.y + close.height / 2)};
+    ClientToScreen(m_editor, &onClose);
+    vt::mouseMove(onClose.x, onClose.y);
+    vt::pumpUntilIdle();
+    ASSERT_TRUE(app::clickControl(item(app::kStyleListId)));
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    SendMessageA(item(app::kStyleListId), CB_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    ASSERT_TRUE(IsWindowVisible(info.hwndList));
+
+    POINT empty{200, 330};
+    ClientToScreen(m_editor, &empty);
+    vt::click(empty.x, empty.y);
+    vt::pumpUntilIdle();
+    EXPECT_FALSE(IsWindowVisible(info.hwndList));
+    EXPECT_TRUE(IsWindow(m_editor));
+}
+
 TEST_F(EditorTest, NoSelectionLeavesNoOverlay)
 {
     ASSERT_TRUE(chooseStyle(2));

@@ -1,11 +1,13 @@
 // Push buttons under the skin: which buttons are taken, their looks in every
 // state, and the hover bookkeeping that paints a look once per entry.
 #include "../support/control_fixture.h"
+#include "../support/full_repaint.h"
 
 #include "skin/controls/push_buttons.h"
 #include "skin/core/discovery.h"
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -165,6 +167,38 @@ TEST_F(PushButtonTest, PressedLookStaysWhileDraggingOff)
     vt::pumpUntilIdle();
     EXPECT_EQ(SendMessageA(m_first, BM_GETSTATE, 0, 0) & BST_PUSHED, 0);
     EXPECT_EQ(facePixel(m_first), plain);
+}
+
+// The button's own repaints (its press, its focus, a full repaint of the
+// window) keep the hover look while the mouse is on it: the screen is
+// always what a full repaint draws.
+TEST_F(PushButtonTest, ARepaintKeepsTheHoverLook)
+{
+    openWithButtons();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"the mouse on the button", [&] { moveTo(m_first, 30, 16); }},
+        {"pressed under the mouse", [&] {
+             vt::mouseDown();
+             vt::pumpUntilIdle();
+         }},
+        {"dragged off, still pressed", [&] { moveTo(m_first, 300, 200); }},
+        {"back on it and let go", [&] {
+             moveTo(m_first, 30, 16);
+             vt::mouseUp();
+             vt::pumpUntilIdle();
+         }},
+        {"the mouse on the next button", [&] { moveTo(m_second, 30, 16); }},
+        {"away from both", [&] { moveTo(m_first, 300, 200); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_TRUE(full_repaint::screenIsFullRepaint());
+    }
 }
 
 TEST_F(PushButtonTest, ClickReachesTheApplicationAndDoubleClicksAreSwallowed)

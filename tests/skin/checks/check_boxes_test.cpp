@@ -2,6 +2,7 @@
 // the recoloured tick, where the glyph and text go, the hover look painted
 // once per entry, and the check state shown after every way of changing it.
 #include "../support/control_fixture.h"
+#include "../support/full_repaint.h"
 
 #include "skin/controls/check_boxes.h"
 #include "skin/controls/push_buttons.h"
@@ -367,6 +368,32 @@ TEST_F(CheckBoxTest, HoverLookIsPaintedOncePerEntry)
     moveTo(window, 300, 250);
     EXPECT_EQ(skin.hotDrawnIndex, 0);
     EXPECT_LT(distance(vt::windowPixel(m_radioA, 1, 4 + 6), radioPlainRing), 4);
+}
+
+// The control's own repaints (after its check changed, or a full repaint of
+// the window) keep the hover look while the mouse is on it.
+TEST_F(CheckBoxTest, ARepaintKeepsTheHoverLook)
+{
+    openBoxAndRadios();
+    struct Step {
+        const char* what;
+        HWND control;
+        bool click;
+    };
+    const Step steps[] = {
+        {"the mouse on the check box", m_box, false}, {"the check box clicked", m_box, true},
+        {"the mouse on a radio button", m_radioB, false}, {"the radio button clicked", m_radioB, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.click)
+            clickAt(step.control, 8, 10);
+        else
+            moveTo(step.control, 8, 10);
+        vt::pumpUntilIdle();
+        EXPECT_TRUE(full_repaint::screenIsFullRepaint());
+    }
+    EXPECT_EQ(SendMessageA(m_radioB, BM_GETCHECK, 0, 0), BST_CHECKED);
 }
 
 TEST_F(CheckBoxTest, PropertiesThatLeadNowherePaintNothing)

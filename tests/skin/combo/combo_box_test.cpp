@@ -2,11 +2,13 @@
 // in each style, children cut out so they keep drawing themselves, and the
 // hover and focus looks.
 #include "../support/control_fixture.h"
+#include "../support/full_repaint.h"
 
 #include "skin/controls/combo_boxes.h"
 #include "skin/core/discovery.h"
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -280,6 +282,45 @@ TEST_F(ComboTest, WhatTheSystemDrawsItselfIsCoveredAgain)
         vt::pumpUntilIdle();
         EXPECT_EQ(vt::windowPixel(combo, 80, 10), RGB(255, 255, 255));
     }
+}
+
+// Each step leaves the combo boxes in a state a repaint must show as the
+// screen does: the simple box's list inside the box's white ring, the hover
+// look under the mouse, the text of a simple box in its edit field only (the
+// skin's own copy fell on the list, its edge tinted by the cut-out colour),
+// and no focused look left behind once an editable box has handed the focus
+// to its edit field.
+TEST_F(ComboTest, TheScreenIsAlwaysWhatAFullRepaintDraws)
+{
+    openCombos();
+    HWND simpleEdit = FindWindowExA(m_simple, nullptr, "Edit", nullptr);
+    ASSERT_NE(simpleEdit, nullptr);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"opened", [] {}},
+        {"the mouse over the drop-down list", [&] { moveTo(m_list, 60, 8); }},
+        {"the mouse over the simple box's list", [&] { moveTo(m_simple, 60, 60); }},
+        {"an item chosen in the simple box",
+         [&] {
+             clickAt(simpleEdit, 10, 5);
+             vt::pressKey(VK_NEXT);
+             vt::pumpUntilIdle();
+         }},
+        {"the focus in the editable box", [&] {
+             moveTo(m_list, 60, 300);
+             SetFocus(m_drop);
+             vt::pumpUntilIdle();
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_TRUE(full_repaint::screenIsFullRepaint());
+    }
+    EXPECT_EQ(SendMessageA(m_simple, CB_GETCURSEL, 0, 0), 0);
 }
 
 TEST_F(ComboTest, RepeatedPaintsLeaveNoObjects)

@@ -3,6 +3,7 @@
 // in step with the edit's scrolling.
 #include "../overlays/overlay_probe.h"
 #include "../support/control_fixture.h"
+#include "../support/full_repaint.h"
 
 #include "skin/controls/edit_boxes.h"
 #include "skin/controls/scroll_overlays.h"
@@ -190,6 +191,21 @@ TEST_F(EditTest, FrameRepaintsAsTheSkinWhateverTheEditsStateOrTheSystemFrame)
     RedrawWindow(edged, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
     vt::pumpUntilIdle();
     expectNormal();
+}
+
+// A repaint while the mouse is over an edit (its own, after the text
+// changed, or a full repaint of the window) keeps the hover look.
+TEST_F(EditTest, ARepaintKeepsTheHoverLook)
+{
+    HWND edged = nullptr;
+    open([&](HWND p) { edged = child(p, "Edit", "text", 0, 20, 40, 120, 24, 0, WS_EX_CLIENTEDGE); });
+    moveTo(edged, 30, 10);
+    EXPECT_TRUE(full_repaint::screenIsFullRepaint());
+    SetWindowTextA(edged, "other text");
+    vt::pumpUntilIdle();
+    EXPECT_TRUE(full_repaint::screenIsFullRepaint());
+    moveTo(edged, 300, 200);
+    EXPECT_TRUE(full_repaint::screenIsFullRepaint());
 }
 
 TEST_F(EditTest, HoverIsDrawnOnceUntilAnotherControlWasDrawn)

@@ -1,7 +1,9 @@
 // The skinned window procedure: record bookkeeping, teardown with
 // renumbering, the fading caption buttons and the move and size zones.
 #include "frame_fixture.h"
+#include "../support/full_repaint.h"
 
+#include "skin/core/skin_images.h"
 #include "skin/frame/caption_buttons.h"
 #include "skin/frame/move_size.h"
 #include "skin/frame/window_proc.h"
@@ -212,6 +214,49 @@ TEST_F(WindowProcTest, HoverFadesInOverEightTicksAndOutAfterLeaving)
     EXPECT_EQ(skin.fadeTimerOn, 0);
     EXPECT_EQ(skin.hotCaptionButton, 0);
     EXPECT_EQ(vt::windowPixel(hwnd, 200, 12), plain);
+}
+
+// A fade or a press that ends in the plain look leaves each button, on the
+// screen and in the back buffer, exactly as a full render of the frame draws
+// it, its neighbours' edges included.
+TEST_F(WindowProcTest, AFinishedFadeLeavesTheButtonsAsARenderDrawsThem)
+{
+    nextOptions.helpButton = 1;
+    nextOptions.menuButton = 1;
+    HWND hwnd = open(300);
+    vs::setBackgroundPicture(hwnd, vs::skinImages().windowBackground);
+    vt::pumpUntilIdle();
+    const vs::WindowSkin& skin = skinOf(hwnd);
+    ASSERT_EQ(skin.captionButtons.count(), 4);
+    auto centre = [&](int n) {
+        const vs::FloatRect& b = skin.captionButtons.at(n).bounds;
+        return POINT{LONG(b.x + b.width / 2), LONG(b.y + b.height / 2)};
+    };
+    struct Step {
+        const char* what;
+        POINT at;
+        bool click;
+    };
+    // Help and menu do nothing when clicked.
+    const Step steps[] = {
+        {"menu clicked", centre(2), true}, {"away", {60, 100}, false},  {"over help", centre(1), false},
+        {"over menu", centre(2), false},   {"away again", {60, 100}, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.click) {
+            POINT p = onScreen(hwnd, step.at.x, step.at.y);
+            vt::click(p.x, p.y);
+            vt::pumpUntilIdle();
+        } else {
+            moveTo(hwnd, step.at.x, step.at.y);
+        }
+        vt::advanceClock(300);
+        // The back buffer as well: an ordinary paint copies it to the screen.
+        InvalidateRect(hwnd, nullptr, FALSE);
+        UpdateWindow(hwnd);
+        EXPECT_TRUE(full_repaint::screenIsFullRepaint());
+    }
 }
 
 TEST_F(WindowProcTest, MaximizeButtonTogglesAndRenamesItsTooltip)

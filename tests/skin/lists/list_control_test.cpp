@@ -371,8 +371,10 @@ TEST_F(ListTest, OverlayClicksAndDragsScrollTheListUnderThem)
     RECT thumb = thumbPartOf(list, kV);
     EXPECT_GT(thumb.top, before.xyThumbTop + 30);
     EXPECT_TRUE(EqualRect(&entryOf(list)->vPartRects.thumb, &thumb));
+    // Hot under the mouse that let go of it.
+    EXPECT_EQ(entryOf(list)->vPartRects.hotPart, vs::kScrollPartThumb);
     Picture shown = pictureOf(overlay);
-    vs::paintScrollOverlay(list, kV, vs::kScrollPartNone);
+    vs::paintScrollOverlay(list, kV, vs::kScrollPartThumb);
     EXPECT_TRUE(nothingChanged(changedArea(shown, pictureOf(overlay))));
 }
 

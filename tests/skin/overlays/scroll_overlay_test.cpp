@@ -3,6 +3,7 @@
 // test answers, that the control under them keeps scrolling, and that they
 // go with their windows.
 #include "../support/control_fixture.h"
+#include "../support/full_repaint.h"
 #include "overlay_probe.h"
 
 #include "skin/controls/edit_boxes.h"
@@ -269,6 +270,37 @@ TEST_F(OverlayTest, OwnPaintDrawsNoHotPart)
     EXPECT_TRUE(nothingChanged(changedArea(plain, pictureOf(overlay))));
 }
 
+// The part under the mouse stays hot through any repaint, and goes when the
+// mouse moves to the other bar or off the control: the screen is always
+// what a full repaint draws.
+TEST_F(OverlayTest, ARepaintKeepsThePartTheMouseIsOver)
+{
+    HWND edit = editWith(manyLines(40, " with a tail long enough to need the horizontal bar"));
+    SendMessageA(edit, WM_VSCROLL, SB_LINEDOWN, 0);
+    vt::pumpUntilIdle();
+    SCROLLBARINFO v = barOf(edit, kV), h = barOf(edit, kH);
+    struct Step {
+        const char* where;
+        POINT at;
+        int vertical, horizontal;  // the hot parts the bars then show
+    };
+    const Step steps[] = {
+        {"on the vertical thumb", {v.rcScrollBar.left + 8, v.rcScrollBar.top + (v.xyThumbTop + v.xyThumbBottom) / 2},
+         vs::kScrollPartThumb, vs::kScrollPartNone},
+        {"on the right arrow", {h.rcScrollBar.right - 8, h.rcScrollBar.top + 8}, vs::kScrollPartNone,
+         vs::kScrollPartSecondArrow},
+        {"off the edit", {h.rcScrollBar.right + 40, h.rcScrollBar.top + 8}, vs::kScrollPartNone, vs::kScrollPartNone},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.where);
+        vt::mouseMove(step.at.x, step.at.y);
+        vt::pumpUntilIdle();
+        EXPECT_EQ(entryOf(edit).vPartRects.hotPart, step.vertical);
+        EXPECT_EQ(entryOf(edit).hPartRects.hotPart, step.horizontal);
+        EXPECT_TRUE(full_repaint::screenIsFullRepaint());
+    }
+}
+
 TEST_F(OverlayTest, HitTestCountsBorderLinesAsInsideAndPrefersTheArrows)
 {
     HWND edit = editWith(manyLines(40, " with a tail long enough to need the horizontal bar"));
@@ -346,11 +378,13 @@ TEST_F(OverlayTest, ClicksAndDragsOnTheOverlayScrollTheControlUnderIt)
     EXPECT_GT(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 10);
     SCROLLBARINFO after = barOf(edit, kV);
     EXPECT_GT(after.xyThumbTop, before.xyThumbTop + 40);
-    // The overlay shows the thumb where it now is, and nothing of the
-    // system's bar came through after the last overlay paint.
+    // The overlay shows the thumb where it now is, hot under the mouse that
+    // let go of it, and nothing of the system's bar came through after the
+    // last overlay paint.
     EXPECT_EQ(entryOf(edit).vPartRects.thumb.top, after.xyThumbTop);
+    EXPECT_EQ(entryOf(edit).vPartRects.hotPart, vs::kScrollPartThumb);
     Picture shown = pictureOf(vertical);
-    vs::paintScrollOverlay(edit, kV, vs::kScrollPartNone);
+    vs::paintScrollOverlay(edit, kV, vs::kScrollPartThumb);
     EXPECT_TRUE(nothingChanged(changedArea(shown, pictureOf(vertical))));
 }
 

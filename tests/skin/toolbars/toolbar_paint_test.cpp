@@ -3,6 +3,8 @@
 // a paint leaves behind.
 #include "toolbar_helpers.h"
 
+#include "../support/full_repaint.h"
+
 #include <velkaro/gfx/dc_cache.h>
 
 namespace toolbar_test {
@@ -470,6 +472,34 @@ TEST_F(ToolbarPaint, OtherPaintsCopyTheStoredPicture)
     EXPECT_EQ(lookOf(tb, 0), Look::None);
     DestroyWindow(w);
     ImageList_Destroy(images);
+}
+
+// A press on the sizing border that sizes nothing still renders the frame
+// again at the next paint, with a composite image that holds no toolbar: the
+// toolbar then draws its buttons again rather than copy the bare frame.
+TEST_F(ToolbarPaint, ARenderOfTheFrameLeavesTheButtonsDrawn)
+{
+    attachOptions.resizable = 1;
+    HWND tb = nullptr;
+    HWND w = open([&](HWND p) {
+        tb = makeToolbar(p, kPlacedToolbar | TBSTYLE_LIST, 10, 40, 300, 30, nullptr,
+                         {{I_IMAGENONE, 1, TBSTATE_ENABLED, BTNS_BUTTON, "甲"}});
+    });
+    RECT frame;
+    GetWindowRect(w, &frame);
+    vt::mouseMove((frame.left + frame.right) / 2, frame.bottom - 1);
+    vt::mouseDown();
+    vt::mouseUp();
+    vt::pumpUntilIdle();
+    ASSERT_EQ(skinOf(w).needsFullRepaint, 1);
+    // The window paints (and renders), then the toolbar alone.
+    for (HWND painted : {w, tb}) {
+        InvalidateRect(painted, nullptr, FALSE);
+        UpdateWindow(painted);
+    }
+    vt::pumpUntilIdle();
+    EXPECT_TRUE(full_repaint::screenIsFullRepaint());
+    DestroyWindow(w);
 }
 
 // Buttons squeezed to nothing by a program that answers TB_GETITEMRECT

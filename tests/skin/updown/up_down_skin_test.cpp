@@ -4,6 +4,7 @@
 #include "skin/controls/up_downs.h"
 
 #include "../support/control_fixture.h"
+#include "../support/full_repaint.h"
 
 #include <string>
 
@@ -327,6 +328,31 @@ TEST_F(UpDownSkinTest, RepeatedPaintsLeaveNoObjects)
         cycle();
     EXPECT_EQ(vt::liveGdiObjects(), gdi);
     EXPECT_EQ(vt::liveGdiplusObjects(), gdiplus);
+}
+
+// An up-down aligned to its buddy lies under the buddy's edge: hovering one
+// and then the other leaves the screen as a full repaint draws it, the
+// buddy's edge over the up-down whichever of the two painted last.
+TEST_F(UpDownSkinTest, TheBuddysEdgeStaysOverTheUpDown)
+{
+    HWND edged = nullptr, upDown = nullptr;
+    open([&](HWND w) {
+        edged = child(w, "Edit", "5", WS_TABSTOP | ES_NUMBER, 40, 60, 60, 22, 100, WS_EX_CLIENTEDGE);
+        upDown = child(w, UPDOWN_CLASSA, "", UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS, 0, 0, 0, 0, 101);
+        SendMessageA(upDown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edged), 0);
+        SendMessageA(upDown, UDM_SETRANGE32, 0, 99);
+    });
+    RECT buddy, own, overlap;
+    GetWindowRect(edged, &buddy);
+    GetWindowRect(upDown, &own);
+    ASSERT_TRUE(IntersectRect(&overlap, &buddy, &own)) << "the up-down sits on the buddy's edge";
+    const std::pair<const char*, HWND> steps[] = {{"on the buddy", edged}, {"on the up-down", upDown},
+                                                  {"on the buddy again", edged}};
+    for (const auto& [what, control] : steps) {
+        SCOPED_TRACE(what);
+        moveOnto(control, 6, 6);
+        EXPECT_TRUE(full_repaint::screenIsFullRepaint());
+    }
 }
 
 } // namespace
