@@ -39,6 +39,7 @@ struct BatchState {
     std::deque<std::string> fileAnswers;
     int fileDialogsAsked = 0;
     std::vector<std::string> boxTexts;
+    HWND pointedAt = nullptr;  // where the last click left the driver's pointer
 };
 
 // Never destroyed: exit routines may still make and close windows.
@@ -209,10 +210,34 @@ void pumpUntilIdle()
     }
 }
 
+namespace {
+
+// The driver's pointer goes on to another window: the one it leaves is told,
+// as a real pointer's leaving would tell a window that tracks it
+// (TrackMouseEvent). The system cannot tell it, the user's pointer never
+// having been there: Windows reports such a leave at once or never, Wine
+// drops the tracking without a word.
+void leavePointedWindow(HWND next)
+{
+    HWND left = batch().pointedAt;
+    batch().pointedAt = next;
+    if (!left || left == next || !IsWindow(left))
+        return;
+    TRACKMOUSEEVENT cancel{};
+    cancel.cbSize = sizeof cancel;
+    cancel.dwFlags = TME_CANCEL | TME_LEAVE;
+    cancel.hwndTrack = left;
+    TrackMouseEvent(&cancel);
+    PostMessageA(left, WM_MOUSELEAVE, 0, 0);
+}
+
+} // namespace
+
 bool clickAt(HWND window, POINT client)
 {
     if (!IsWindow(window))
         return false;
+    leavePointedWindow(window);
     LPARAM at = MAKELPARAM(client.x, client.y);
     PostMessageA(window, WM_MOUSEMOVE, 0, at);
     PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
