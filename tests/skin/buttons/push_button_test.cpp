@@ -80,8 +80,9 @@ TEST_F(PushButtonTest, TakesPushButtonTypesOnlyAndMakesThemOwnerDrawn)
         } else {
             // Check boxes and radios have entries of their own kinds; none of
             // these becomes owner-drawn.
-            if (position)
+            if (position) {
                 EXPECT_NE(skinOf(window).buttons.at(position).kind, vs::kButtonKindPush);
+            }
             EXPECT_EQ(type, LONG(cases[i].style));
         }
     }
