@@ -4,12 +4,13 @@
 #include "app/headless_driver.h"
 #include "app/start_window.h"
 
-#include <velkaro/testing.h>
+#include <velkaro/seam.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velkaro::app {
 
@@ -22,7 +23,7 @@ using Failure = std::optional<std::string>;
 
 Failure saveWindowPicture(HWND window, const std::string& path, const char* what)
 {
-    if (!testing::saveWindowScreenshot(window, path.c_str()))
+    if (!seam::saveWindowPicture(window, path))
         return "could not write " + path;
     std::printf("velkaro: saved %s to %s\n", what, path.c_str());
     return std::nullopt;
@@ -51,20 +52,17 @@ std::string oneLine(const std::string& text)
 // step's failure.
 Failure useFileButton(HWND editor, int buttonId, const std::string& path, const char* step)
 {
-    testing::clearRecords();
-    testing::answerNextFileDialog(path.c_str());
-    testing::MessageSpy spy(editor);
+    seam::clearRecords();
+    seam::answerNextFileDialog(path);
     bool clicked = clickControl(GetDlgItem(editor, buttonId));
-    bool handled = false;
-    for (const testing::SpiedMessage& m : spy.messages())
-        handled |= m.message == WM_COMMAND && LOWORD(m.wParam) == buttonId && HIWORD(m.wParam) == BN_CLICKED;
-    auto boxes = testing::messageBoxesShown();
+    bool asked = seam::fileDialogsAsked() > 0;
+    std::vector<std::string> boxes = seam::messageBoxTexts();
     // An answer no dialog took must not answer a later one.
-    testing::clearRecords();
-    if (!clicked || !handled)
+    seam::clearRecords();
+    if (!clicked || !asked)
         return std::string("the ") + step + " button did not respond to a click";
     if (!boxes.empty())
-        return std::string("the ") + step + " step failed: " + oneLine(boxes.front().text);
+        return std::string("the ") + step + " step failed: " + oneLine(boxes.front());
     return std::nullopt;
 }
 
@@ -88,7 +86,7 @@ Failure savePicture(HWND editor, const ProgramOptions& options)
 Failure saveStartPictures(HWND start, const ProgramOptions& options)
 {
     if (!options.screenshotPath.empty()) {
-        if (!testing::saveScreenshot(options.screenshotPath.c_str()))
+        if (!seam::saveScreenPicture(options.screenshotPath))
             return "could not write " + options.screenshotPath;
         std::printf("velkaro: saved the start window to %s\n", options.screenshotPath.c_str());
     }
@@ -102,7 +100,7 @@ Failure saveStartPictures(HWND start, const ProgramOptions& options)
 
 Failure drive(HWND start, const ProgramOptions& options)
 {
-    testing::pumpUntilIdle();
+    seam::pumpUntilIdle();
     if (Failure failure = saveStartPictures(start, options))
         return failure;
 

@@ -12,10 +12,11 @@ inline constexpr const char* kUsage =
     "usage: velkaro [--headless] [--photo FILE] [--style 0-5] [--out FILE] [--screenshots DIR]\n"
     "               [--screenshot FILE.png]\n"
     "       velkaro --gallery [--headless] [--screenshot FILE.png]\n"
-    "With --headless (the default without a display) the program runs its windows on an in-memory\n"
-    "screen: it opens the editor, chooses the style, puts the photo behind it (when given), saves\n"
-    "the picture to the --out file (default out/velkaro.png; .jpg/.jpeg JPEG, .png PNG, otherwise\n"
-    "BMP) and prints where. --screenshots saves PNGs of the start window and the editor.\n"
+    "With --headless (the default without a display) the program runs its windows out of sight\n"
+    "(on Linux on an in-memory screen): it opens the editor, chooses the style, puts the photo\n"
+    "behind it (when given), saves the picture to the --out file (default out/velkaro.png;\n"
+    ".jpg/.jpeg JPEG, .png PNG, otherwise BMP) and prints where. --screenshots saves PNGs of the\n"
+    "start window and the editor.\n"
     "--gallery opens a skinned window holding every kind of control the engine skins; headless,\n"
     "it saves a picture of it (default velkaro-gallery.png) and prints where.\n";
 

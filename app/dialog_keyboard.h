@@ -27,10 +27,12 @@ namespace dialog_keyboard_detail {
 
 inline constexpr const char* kSavedFocusProp = "VkSavedFocus";
 
+// The control's own visibility: Win32 may activate a window while it is being
+// shown, before the window itself counts as visible (seen on Wine).
 inline bool isUsableChild(HWND window, HWND control)
 {
-    return control && IsWindow(control) && IsChild(window, control) && IsWindowVisible(control) &&
-           IsWindowEnabled(control);
+    return control && IsWindow(control) && IsChild(window, control) &&
+           (GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE) && IsWindowEnabled(control);
 }
 
 // Push buttons, including the ones a skin or the program draws itself.

@@ -16,6 +16,7 @@
 #include <mmsystem.h>
 #include <shellapi.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,13 @@ namespace {
 
 const char* const kStyleNames[] = {"普通", "颜色选择1", "颜色选择2", "颜色选择3", "颜色选择4", "颜色选择5"};
 
+// The style list shows 143 x 20 on the window. The height a combo box is
+// created with includes its dropped list, so it is made tall enough for all
+// six rows, and its field is then set to the height it shows.
+constexpr int kStyleFieldHeight = 20;
+constexpr int kStyleRowAllowance = 18;  // a row of the list in the program's face, at most
+constexpr int kStyleListHeight = kStyleFieldHeight + int(std::size(kStyleNames)) * kStyleRowAllowance + 2;
+
 // Each control Tab reaches is a group of its own: the arrow keys leave the
 // focus where it is (as they do on Windows, in a window that is not a dialog
 // box), and the style list takes them itself.
@@ -32,7 +40,8 @@ const ControlForm kEditorControls[] = {
     {kPictureAreaClass, "", WS_VISIBLE, 0, 31, 41, 160, 248, kPictureAreaId},
     {"BUTTON", "更改图片", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, 32, 301, 76, 40, kChangeButtonId},
     {"BUTTON", "保存图片", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, 112, 301, 76, 40, kSaveButtonId},
-    {"ComboBox", "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 40, 346, 143, 20,
+    {"ComboBox", "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 40, 346, 143,
+     kStyleListHeight,
      kStyleListId},
 };
 
@@ -92,8 +101,6 @@ void showOverlay(HWND window, int index)
     area.setObjectPicture(area.createObject(0, 0), {overlay.data, overlay.size});
 }
 
-void showStylePrompt(HWND window) { SetDlgItemTextA(window, kStyleListId, kStylePrompt); }
-
 // The arrows of the open style list choose styles as they go, so the user
 // sees each one; Escape (or a click elsewhere) closes the list without a
 // choice and so brings back the style it had when it opened.
@@ -121,9 +128,8 @@ void putBackStyleAtDropDown(HWND window)
         onStyleSelected(window);
         return;
     }
-    // No style chosen yet: back to how the window opened, the prompt over
-    // overlay 0.
-    showStylePrompt(window);
+    // No style chosen yet: back to how the window opened, overlay 0 under
+    // the list's prompt.
     pictureAreaOf(window).destroyAllObjects();
     showOverlay(window, 0);
 }
@@ -157,6 +163,10 @@ LRESULT CALLBACK editorWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
             rememberStyleAtDropDown(hwnd);
         else if (LOWORD(wp) == kStyleListId && HIWORD(wp) == CBN_SELENDCANCEL)
             putBackStyleAtDropDown(hwnd);
+        else if (LOWORD(wp) == kStyleListId && HIWORD(wp) == CBN_CLOSEUP)
+            // The list's choice is settled: a later CBN_SELENDCANCEL, which
+            // Win32 sends when the focus leaves the closed list, puts nothing back.
+            RemovePropA(hwnd, kStyleAtDropDownProp);
         else if (LOWORD(wp) == kChangeButtonId && HIWORD(wp) == BN_CLICKED)
             onChangePicture(hwnd);
         else if (LOWORD(wp) == kSaveButtonId && HIWORD(wp) == BN_CLICKED)
@@ -167,6 +177,9 @@ LRESULT CALLBACK editorWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         destroyShortcuts(hwnd);
         windowClosed();
         return 0;
+    case WM_NCDESTROY:
+        releaseFormFont(hwnd);
+        break;
     }
     return DefWindowProcA(hwnd, msg, wp, lp);
 }
@@ -186,7 +199,7 @@ void onEditorCreate(HWND window)
     HWND styles = GetDlgItem(window, kStyleListId);
     for (const char* name : kStyleNames)
         SendMessageA(styles, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-    showStylePrompt(window);
+    setClosedComboHeight(styles, kStyleFieldHeight);
 
     // Played from memory in the background: the window does not wait for the
     // jingle to end before it appears.
@@ -195,6 +208,9 @@ void onEditorCreate(HWND window)
 
     showOverlay(window, 0);
     attachProgramWindow(window);
+    // A drop-down list's text is its chosen item: until there is one, the
+    // skin shows the prompt.
+    setComboPrompt(styles, kStylePrompt);
 }
 
 void onStyleSelected(HWND window)

@@ -1,7 +1,8 @@
 #include "app/file_problems.h"
 
 #include "app/editor_window.h"
-#include "app/user_path.h"
+
+#include <velkaro/seam.h>
 
 #include <cstdio>
 
@@ -57,9 +58,10 @@ std::string fileErrorReason(DWORD error, const std::string& path, FileTask task)
 std::string fileProblemText(FileTask task, const std::string& path, const std::string& reason)
 {
     std::string text = task == FileTask::Open ? "无法打开图片文件：" : "无法保存图片文件：";
-    text += "\n" + pathForUser(path);
+    text += '\n';
+    text += seam::pathForUser(path);
     if (!reason.empty())
-        text += "\n\n" + reason;
+        text.append("\n\n").append(reason);
     return text;
 }
 
@@ -74,7 +76,7 @@ std::string filesProblemText(const std::vector<FileProblem>& problems)
         return fileProblemText(FileTask::Open, problems[0].path, problems[0].reason);
     std::string text = "这些文件都无法作为图片打开：";
     for (size_t i = 0; i < problems.size() && i < kMaxListedFiles; ++i)
-        text += "\n\n" + pathForUser(problems[i].path) + "\n" + problems[i].reason;
+        text += "\n\n" + seam::pathForUser(problems[i].path) + "\n" + problems[i].reason;
     if (problems.size() > kMaxListedFiles)
         text += "\n\n还有 " + std::to_string(problems.size() - kMaxListedFiles) + " 个文件也无法打开。";
     return text;

@@ -30,8 +30,20 @@ struct WindowForm {
 // WM_CREATE with createControls), centred on the screen.
 HWND createFormWindow(const WindowForm& form, void* createParam = nullptr);
 
-// Creates the controls of a form on the parent.
+// Creates the controls of a form on the parent, each with the program's face
+// (the skin's: 宋体, 12 pixels), which the parent keeps until
+// releaseFormFont.
 void createControls(HWND parent, std::span<const ControlForm> controls);
+// Deletes the parent's font; for WM_NCDESTROY, when its controls are gone.
+void releaseFormFont(HWND parent);
+
+// Makes a drop-down combo box `height` pixels tall when closed, by setting
+// its selection field: the system adds its own border to the field.
+void setClosedComboHeight(HWND combo, int height);
+
+// The text a drop-down list shows while none of its items is chosen (its
+// cue banner, which the skin draws). text is UTF-8.
+void setComboPrompt(HWND combo, const char* text);
 
 // Registers a form window's class with the program's cursor and face colour.
 void registerFormClass(const char* className, WNDPROC proc);

@@ -1,6 +1,6 @@
 #include "app/headless_driver.h"
 
-#include <velkaro/testing.h>
+#include <velkaro/seam.h>
 
 namespace velkaro::app {
 
@@ -8,15 +8,7 @@ namespace {
 
 bool clickAt(HWND window, const RECT& rect)
 {
-    POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    if (!ClientToScreen(window, &centre))
-        return false;
-    testing::click(centre.x, centre.y);
-    testing::pumpUntilIdle();
-    // The next click is a click of its own, not the second half of a double
-    // click (which an owner-drawn button reports as BN_DOUBLECLICKED).
-    testing::advanceClock(GetDoubleClickTime() + 1);
-    return true;
+    return seam::clickAt(window, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
 }
 
 } // namespace

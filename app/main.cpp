@@ -5,16 +5,17 @@
 #include "app/program.h"
 #include "app/skinned_gallery.h"
 
+#include <velkaro/seam.h>
+
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv)
 {
+    velkaro::seam::connectConsoleOutput();
     std::vector<std::string> args(argv + 1, argv + argc);
-    const char* display = std::getenv("DISPLAY");
-    velkaro::app::CommandLine line = velkaro::app::parseCommandLine(args, display && *display);
+    velkaro::app::CommandLine line = velkaro::app::parseCommandLine(args, velkaro::seam::haveDesktop());
     if (line.help) {
         std::fputs(velkaro::app::kUsage, stdout);
         return 0;

@@ -1,5 +1,7 @@
 #include "app/picture_dialogs.h"
 
+#include <velkaro/seam.h>
+
 #include <commdlg.h>
 
 namespace velkaro::app {
@@ -19,7 +21,7 @@ std::optional<std::string> askFileName(HWND owner, const char* filter, bool save
     ofn.lpstrDefExt = kDefaultExtension;
     ofn.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
                 (save ? OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
-    BOOL chosen = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+    BOOL chosen = seam::runFileDialog(ofn, save);
     if (!chosen || !name[0])
         return std::nullopt;
     return std::string(name);

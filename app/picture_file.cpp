@@ -1,8 +1,9 @@
 #include "app/picture_file.h"
 
 #include <velkaro/gfx/bitmap.h>
+#include <velkaro/gfx/wide_text.h>
 
-#include <strings.h>
+#include <algorithm>
 
 namespace velkaro::app {
 
@@ -11,6 +12,9 @@ namespace {
 // The text forms of GDI+'s image format GUIDs, which pick the encoder.
 constexpr const char* kJpegFormatText = "{B96B3CAE-0728-11D3-9D7B-0000F81EF32E}";
 constexpr const char* kBmpFormatText = "{B96B3CAB-0728-11D3-9D7B-0000F81EF32E}";
+// The JPEG encoder's quality parameter, by its GUID's text: the toolchains
+// declare it without always supplying it to the link.
+constexpr const char* kQualityParameterText = "{1D5BE4B5-FA4A-452D-9CDD-5DB35105E7EB}";
 constexpr ULONG kJpegQuality = 95;
 
 std::string_view extensionOf(std::string_view fileName)
@@ -21,9 +25,13 @@ std::string_view extensionOf(std::string_view fileName)
     return dot == std::string_view::npos ? std::string_view() : leaf.substr(dot);
 }
 
-bool sameNoCase(std::string_view a, const char* b)
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// Extensions are compared as Windows compares names, ignoring case.
+bool sameNoCase(std::string_view a, std::string_view b)
 {
-    return a.size() == std::char_traits<char>::length(b) && strncasecmp(a.data(), b, a.size()) == 0;
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
 }
 
 } // namespace
@@ -63,7 +71,8 @@ std::vector<unsigned char> encodePicture(const Snapshot& snapshot, PictureFormat
         ULONG quality = kJpegQuality;
         Gdiplus::EncoderParameters params{};
         params.Count = 1;
-        params.Parameter[0].Guid = Gdiplus::EncoderQuality;
+        if (CLSIDFromString(gfx::toWide(kQualityParameterText).c_str(), &params.Parameter[0].Guid) != S_OK)
+            return {};
         params.Parameter[0].NumberOfValues = 1;
         params.Parameter[0].Type = Gdiplus::EncoderParameterValueTypeLong;
         params.Parameter[0].Value = &quality;

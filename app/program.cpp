@@ -6,29 +6,17 @@
 #include "app/start_window.h"
 #include "skin/core/engine.h"
 
-#include <velkaro/assets.h>
-#include <velkaro/resources.h>
-#include <velkaro/testing.h>
+#include <velkaro/seam.h>
 
 #include <commctrl.h>
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 namespace velkaro::app {
 
 namespace {
-
-void registerIcon()
-{
-    assets::IconPixels icon = assets::programIconLarge();
-    std::vector<DWORD> pixels(icon.pixels, icon.pixels + icon.width * icon.height);
-    HINSTANCE self = GetModuleHandleA(nullptr);
-    VkRegisterIconResource(self, MAKEINTRESOURCEA(assets::kIconResourceId), icon.width, icon.height, pixels.data());
-    VkRegisterIconResource(self, assets::kIconResourceName, icon.width, icon.height, pixels.data());
-}
 
 int messageLoop()
 {
@@ -49,15 +37,17 @@ void initRuntime()
 {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
-    registerIcon();
+    seam::registerProgramIcon();
     registerStartWindowClass();
     registerEditorWindowClass();
 }
 
 int runProgram(const ProgramOptions& options)
 {
-    if (options.headless)
-        testing::startHeadless();
+    if (options.headless && !seam::startBatchScreen(kBatchScreenWidth, kBatchScreenHeight)) {
+        std::fprintf(stderr, "velkaro: no screen for a batch run\n");
+        return 1;
+    }
     initRuntime();
     skin::createGlobalLists();
     std::atexit(skin::releaseSkinEngine);
@@ -72,7 +62,7 @@ int runProgram(const ProgramOptions& options)
     UpdateWindow(start);
 
     if (options.headless) {
-        // No one to click on the in-memory screen: the batch run does it, then
+        // No one to click on the batch screen: the batch run does it, then
         // closes the windows, which ends the loop below.
         int status = runBatch(start, options);
         int loopStatus = messageLoop();

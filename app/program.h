@@ -7,9 +7,12 @@
 namespace velkaro::app {
 
 inline constexpr const char* kDefaultOutFile = "out/velkaro.png";
+// The screen a batch run shows its windows on.
+inline constexpr int kBatchScreenWidth = 1024;
+inline constexpr int kBatchScreenHeight = 768;
 
 struct ProgramOptions {
-    bool headless = false;                 // run on the in-memory screen, as a batch run
+    bool headless = false;                 // a batch run, on a screen no one sees
     std::string screenshotPath;            // headless: the screen with the start window, as PNG
     std::optional<std::string> photoPath;  // headless: the picture to put behind the overlay
     int style = 0;                         // headless: the style list's item to choose

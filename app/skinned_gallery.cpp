@@ -8,7 +8,7 @@
 #include "skin/core/engine.h"
 #include "skin/core/skin_images.h"
 
-#include <velkaro/testing.h>
+#include <velkaro/seam.h>
 
 #include <commctrl.h>
 
@@ -78,6 +78,7 @@ void onCreate(HWND window)
 {
     gallery::addGalleryControls(window, kCaptionSpace);
     addContainerToolbar(window, kCaptionSpace + 430);
+    gallery::giveGalleryFont(window);
 
     skin::AttachOptions options;
     options.helpButton = 1;
@@ -88,6 +89,7 @@ void onCreate(HWND window)
                                                           {-1, "每一种控件都在这里", {}, 0xFFFFFF}};
     skin::attachWindow(window, options);
     skin::setBackgroundPicture(window, skin::skinImages().windowBackground);
+    gallery::setGalleryPrompt(window);
 }
 
 LRESULT CALLBACK skinnedGalleryProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
@@ -123,8 +125,10 @@ HWND createSkinnedGallery()
 
 int runSkinnedGallery(bool headless, const std::string& screenshotPath)
 {
-    if (headless)
-        testing::startHeadless(1024, 768);
+    if (headless && !seam::startBatchScreen(kBatchScreenWidth, kBatchScreenHeight)) {
+        std::fprintf(stderr, "velkaro: no screen for the gallery\n");
+        return 1;
+    }
     initRuntime();
     skin::createGlobalLists();
     std::atexit(skin::releaseSkinEngine);
@@ -137,11 +141,11 @@ int runSkinnedGallery(bool headless, const std::string& screenshotPath)
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
     if (headless) {
-        testing::pumpUntilIdle();
+        seam::pumpUntilIdle();
         std::string path = screenshotPath.empty() ? "velkaro-gallery.png" : screenshotPath;
-        bool saved = testing::saveWindowScreenshot(window, path.c_str());
+        bool saved = seam::saveWindowPicture(window, path);
         DestroyWindow(window);
-        testing::pumpUntilIdle();
+        seam::pumpUntilIdle();
         if (!saved) {
             std::fprintf(stderr, "velkaro: could not write %s\n", path.c_str());
             return 1;

@@ -54,6 +54,9 @@ LRESULT CALLBACK startWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_DESTROY:
         windowClosed();
         return 0;
+    case WM_NCDESTROY:
+        releaseFormFont(hwnd);
+        break;
     }
     return DefWindowProcA(hwnd, msg, wp, lp);
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: a normal build, and a build with
 # AddressSanitizer + UndefinedBehaviorSanitizer (leaks fail the tests).
-# Starts its own Xvfb for the X11 tests.
+# Starts its own Xvfb for the X11 tests. The Windows program is built first
+# (build-windows/); the normal build's tests run it under Wine and compare it
+# with the Linux program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
@@ -18,6 +20,10 @@ done
 export DISPLAY=$display
 
 status=0
+echo "== build-windows: configure and build"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+
 run_suite() {
   local dir=$1; shift
   echo "== $dir: configure and build"
@@ -26,6 +32,6 @@ run_suite() {
   echo "== $dir: tests"
   (cd "$dir" && ctest --output-on-failure -j "$jobs") || status=1
 }
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKARO_WINDOWS_BUILD_DIR="$PWD/build-windows"
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DVELKARO_SANITIZE=ON -DVELKARO_BUILD_BENCH=OFF
 exit $status

@@ -2,10 +2,15 @@
 
 #include "app/dialog_keyboard.h"
 
+#include <velkaro/gfx/control_font.h>
+
 #include <commctrl.h>
 
+#include <cassert>
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace velkaro::gallery {
 
@@ -20,6 +25,24 @@ enum : int {
 
 // How far down the controls are laid out (the skinned gallery's caption).
 int g_top = 0;
+
+constexpr const char* kFontProperty = "Vk_GalleryFont";
+
+// The prompt as the cue banner takes it, in UTF-16.
+std::vector<WCHAR> promptText()
+{
+    int units = MultiByteToWideChar(CP_UTF8, 0, kGalleryPrompt, -1, nullptr, 0);
+    std::vector<WCHAR> wide(size_t(units > 0 ? units : 1), WCHAR(0));
+    if (units > 0)
+        MultiByteToWideChar(CP_UTF8, 0, kGalleryPrompt, -1, wide.data(), units);
+    return wide;
+}
+
+BOOL CALLBACK giveFont(HWND child, LPARAM font)
+{
+    SendMessageA(child, WM_SETFONT, WPARAM(font), FALSE);
+    return TRUE;
+}
 
 HWND add(HWND parent, DWORD exStyle, const char* cls, const char* text, DWORD style, int x, int y, int w, int h,
          int id = 0)
@@ -157,8 +180,10 @@ void addGalleryControls(HWND p, int top)
 
     // Combo boxes of the three kinds and a list box.
     HWND drop = add(p, 0, "ComboBox", "", WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 290, 40, 140, 200, id++);
+    assert(GetDlgCtrlID(drop) == kGalleryPromptListId);
     fillList(drop, CB_ADDSTRING, 6, "颜色选择%d");
-    SetWindowTextA(drop, "请选择！");
+    // Shown while no item is chosen where the controls know cue banners.
+    setGalleryPrompt(p);
     HWND edit = add(p, 0, "ComboBox", "", WS_TABSTOP | CBS_DROPDOWN | WS_VSCROLL, 290, 70, 140, 200, id++);
     fillList(edit, CB_ADDSTRING, 5, "可编辑项 %d");
     SendMessageA(edit, CB_SETCURSEL, 1, 0);
@@ -211,6 +236,24 @@ void addGalleryControls(HWND p, int top)
     SendMessageA(lb2, LB_SETSEL, TRUE, 3);
     addToolbar(p);
     g_top = 0;
+    giveGalleryFont(p);
+}
+
+void giveGalleryFont(HWND parent)
+{
+    // Without a font of its own a control takes the system's dialog font,
+    // which differs from system to system.
+    HFONT font = static_cast<HFONT>(GetPropA(parent, kFontProperty));
+    if (!font && (font = gfx::createDefaultFont()))
+        SetPropA(parent, kFontProperty, font);
+    if (font)
+        EnumChildWindows(parent, giveFont, reinterpret_cast<LPARAM>(font));
+}
+
+void setGalleryPrompt(HWND parent)
+{
+    std::vector<WCHAR> prompt = promptText();
+    SendDlgItemMessageA(parent, kGalleryPromptListId, CB_SETCUEBANNER, 0, reinterpret_cast<LPARAM>(prompt.data()));
 }
 
 bool handleGalleryMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
@@ -229,12 +272,22 @@ bool handleGalleryMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& re
         RECT r = item->rcItem;
         SetBkMode(item->hDC, TRANSPARENT);
         SetTextColor(item->hDC, RGB(255, 255, 255));
-        DrawTextA(item->hDC, "自绘", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        // GDI reads ...A texts in the system's code page, whatever the
+        // program's: the caption goes to it in UTF-16.
+        WCHAR caption[8] = {};
+        int units = MultiByteToWideChar(CP_UTF8, 0, "自绘", -1, caption, int(std::size(caption)));
+        DrawTextW(item->hDC, caption, units - 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         if (item->itemState & ODS_FOCUS)
             DrawFocusRect(item->hDC, &r);
         result = TRUE;
         return true;
     }
+    case WM_NCDESTROY:
+        // The controls are gone; their font goes too. The window's own
+        // procedure still sees the message.
+        if (HANDLE font = RemovePropA(hwnd, kFontProperty))
+            DeleteObject(font);
+        return false;
     case WM_HSCROLL:
         if (reinterpret_cast<HWND>(lp) == GetDlgItem(hwnd, kTrackId)) {
             LRESULT pos = SendMessageA(reinterpret_cast<HWND>(lp), TBM_GETPOS, 0, 0);

@@ -3,16 +3,16 @@
 #include "app/dialog_keyboard.h"
 #include "app/gallery/controls_gallery.h"
 
-#include <velkaro/testing.h>
+#include <velkaro/seam.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 int main(int argc, char** argv)
 {
-    bool headless = !std::getenv("DISPLAY");
+    velkaro::seam::connectConsoleOutput();
+    bool headless = !velkaro::seam::haveDesktop();
     std::string shot = "velkaro-controls.png";
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--headless")) {
@@ -24,8 +24,10 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (headless)
-        velkaro::testing::startHeadless(800, 560);
+    if (headless && !velkaro::seam::startBatchScreen(800, 560)) {
+        std::fprintf(stderr, "velkaro-controls: no screen to draw on\n");
+        return 1;
+    }
     HWND gallery = velkaro::gallery::createControlsGallery();
     if (!gallery) {
         std::fprintf(stderr, "velkaro-controls: the window could not be created\n");
@@ -34,8 +36,8 @@ int main(int argc, char** argv)
     ShowWindow(gallery, SW_SHOW);
     UpdateWindow(gallery);
     if (headless) {
-        velkaro::testing::pumpUntilIdle();
-        if (!velkaro::testing::saveWindowScreenshot(gallery, shot.c_str())) {
+        velkaro::seam::pumpUntilIdle();
+        if (!velkaro::seam::saveWindowPicture(gallery, shot)) {
             std::fprintf(stderr, "velkaro-controls: could not write %s\n", shot.c_str());
             return 1;
         }

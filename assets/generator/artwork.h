@@ -21,5 +21,7 @@ Picture drawDefaultPhoto();
 std::vector<std::int16_t> synthesizeGreeting();
 
 bool writeWav(const std::string& path, const std::vector<std::int16_t>& samples, int sampleRate);
+// A Windows .ico file holding the pictures, each as one size of the icon.
+bool writeIco(const std::string& path, const std::vector<Picture>& sizes);
 
 }  // namespace vkgen

@@ -64,6 +64,8 @@ bool generate(const std::string& dir)
     ok &= writePng(at("program_icon_32.png"), iconLarge);
     ok &= writePng(at("program_icon_17.png"), iconSmall);
     ok &= writeIconArrays(at("program_icon_pixels.inc"), iconLarge, iconSmall);
+    // The Windows program carries the icon as a resource.
+    ok &= writeIco(at("program_icon.ico"), {iconLarge, iconSmall});
     for (int i = 0; i < 6; ++i) {
         std::string name = "overlay_" + std::to_string(i) + ".png";
         ok &= writePng(at(name.c_str()), drawOverlay(i));

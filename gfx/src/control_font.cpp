@@ -19,6 +19,20 @@ FontSpec defaultFontSpec()
     return {kDefaultFace, kDefaultSize, 0};
 }
 
+HFONT createDefaultFont()
+{
+    LOGFONTW font{};
+    font.lfHeight = -kDefaultSize;  // the character height, not the cell's
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = DEFAULT_CHARSET;
+    // The face's own 12-pixel bitmaps, crisp like the rest of the skin,
+    // rather than smoothed outlines.
+    font.lfQuality = NONANTIALIASED_QUALITY;
+    // The face is written in the sources as UTF-8, whatever the code page.
+    MultiByteToWideChar(CP_UTF8, 0, kDefaultFace, -1, font.lfFaceName, LF_FACESIZE);
+    return CreateFontIndirectW(&font);
+}
+
 FontSpec controlFont(HWND hwnd)
 {
     HFONT gdiFont = reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0));

@@ -8,9 +8,11 @@ namespace velkaro::gfx {
 
 namespace {
 
-// The size of LOGFONTA in 32-bit Win32, which GetObjectA fills for a font.
-constexpr int kLogFontBytes = 60;
-static_assert(sizeof(LOGFONTA) == kLogFontBytes);
+// The size of LOGFONTW in 32-bit Win32, which GetObjectW fills for a font.
+// The face name travels in UTF-16: through LOGFONTA it would pass through
+// GDI's code page, the system's, which need not be the program's.
+constexpr int kLogFontBytes = 92;
+static_assert(sizeof(LOGFONTW) == kLogFontBytes);
 
 } // namespace
 
@@ -35,8 +37,8 @@ bool Font::fromDc(HDC dc, HFONT font)
     Gdiplus::Status status;
     if (font) {
         void* block = gdipAlloc(kLogFontBytes);
-        if (block && GetObjectA(font, kLogFontBytes, block) != 0)
-            status = callFlat(&FlatApi::GdipCreateFontFromLogfontA, dc, static_cast<const LOGFONTA*>(block),
+        if (block && GetObjectW(font, kLogFontBytes, block) != 0)
+            status = callFlat(&FlatApi::GdipCreateFontFromLogfontW, dc, static_cast<const LOGFONTW*>(block),
                               &created);
         else
             status = callFlat(&FlatApi::GdipCreateFontFromDC, dc, &created);

@@ -77,6 +77,14 @@ WINCOMMCTRLAPI BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* picc
 #define CCM_SETWINDOWTHEME (CCM_FIRST + 0xB)
 #define CCM_DPISCALE (CCM_FIRST + 0xC)
 
+/* ---- Combo box messages of the version 6 controls ---- */
+#define CBM_FIRST 0x1700
+#define CB_SETMINVISIBLE (CBM_FIRST + 1)
+#define CB_GETMINVISIBLE (CBM_FIRST + 2)
+/* lParam (CB_SETCUEBANNER) and wParam (CB_GETCUEBANNER) point to UTF-16 text. */
+#define CB_SETCUEBANNER (CBM_FIRST + 3)
+#define CB_GETCUEBANNER (CBM_FIRST + 4)
+
 /* ---- Notification code ranges ---- */
 #define NM_FIRST (0U - 0U)
 #define LVN_FIRST (0U - 100U)

@@ -695,6 +695,8 @@ WINGDIAPI BOOL WINAPI DeleteObject(HGDIOBJ ho);
 WINGDIAPI HGDIOBJ WINAPI GetStockObject(int i);
 WINGDIAPI DWORD WINAPI GetObjectType(HGDIOBJ h);
 WINGDIAPI int WINAPI GetObjectA(HANDLE h, int c, LPVOID pv);
+/* As GetObjectA; a font answers with a LOGFONTW. */
+WINGDIAPI int WINAPI GetObjectW(HANDLE h, int c, LPVOID pv);
 WINGDIAPI BOOL WINAPI UnrealizeObject(HGDIOBJ h);
 
 /* ---- Bitmaps ---- */
@@ -807,6 +809,9 @@ WINGDIAPI HFONT WINAPI CreateFontA(int cHeight, int cWidth, int cEscapement, int
                                   DWORD iOutPrecision, DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily,
                                   LPCSTR pszFaceName);
 WINGDIAPI HFONT WINAPI CreateFontIndirectA(const LOGFONTA* lplf);
+/* The face name in UTF-16: a program whose texts are not in the system's
+ * code page names its fonts this way on Windows. */
+WINGDIAPI HFONT WINAPI CreateFontIndirectW(const LOGFONTW* lplf);
 WINGDIAPI BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c);
 WINGDIAPI BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString, UINT c,
                                  const INT* lpDx);

@@ -20,6 +20,7 @@
 #include <velkaro/gfx/shapes.h>
 #include <velkaro/gfx/string_format.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace velkaro::skin {
@@ -110,15 +111,86 @@ void drawDropButton(gfx::Graphics& g, const RECT& button, bool hovered)
     }
 }
 
-void drawText(gfx::Graphics& g, HWND combo, int W, int H)
+bool isDropDownList(HWND combo) { return (GetWindowLongA(combo, GWL_STYLE) & 3) == CBS_DROPDOWNLIST; }
+
+// The text the skin draws: the window text, which for a drop-down list is its
+// chosen item; with none chosen, the list's cue banner.
+std::string shownText(HWND combo, const ComboEntry& entry)
+{
+    std::string text = windowText(combo);
+    if (text.empty() && isDropDownList(combo) && SendMessageA(combo, CB_GETCURSEL, 0, 0) < 0)
+        return entry.cueBanner;
+    return text;
+}
+
+void drawText(gfx::Graphics& g, HWND combo, const ComboEntry& entry, int W, int H)
 {
     gfx::Font font;
     font.create("宋体", 12, Gdiplus::FontStyleRegular, Gdiplus::UnitWorld);
     gfx::SolidBrush brush;
     brush.create(toArgb(COLORREF(propInt(combo, kPropTextColor)), 255));
     gfx::StringFormat defaultFormat;
-    g.drawString(windowText(combo), font, brush,
+    g.drawString(shownText(combo, entry), font, brush,
                  gfx::layoutRect(2, float(H - 12) / 2, float(W - 17), float(H - 4)), defaultFormat);
+}
+
+// CB_SETCUEBANNER's UTF-16 text in the ANSI code page of engine texts.
+std::string ansiText(LPCWSTR text)
+{
+    if (!text)
+        return {};
+    int bytes = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 1)
+        return {};
+    std::string out(size_t(bytes), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text, -1, out.data(), bytes, nullptr, nullptr);
+    out.pop_back();
+    return out;
+}
+
+// CB_GETCUEBANNER: the banner into a UTF-16 buffer of `units` units, cut to
+// fit.
+LRESULT copyCueBanner(const std::string& banner, LPWSTR out, int units)
+{
+    if (!out || units <= 0)
+        return 0;
+    int length = banner.empty() ? 0 : MultiByteToWideChar(CP_ACP, 0, banner.c_str(), int(banner.size()), nullptr, 0);
+    std::vector<WCHAR> wide(size_t(std::max(length, 0)));
+    if (length > 0)
+        MultiByteToWideChar(CP_ACP, 0, banner.c_str(), int(banner.size()), wide.data(), length);
+    size_t n = std::min(wide.size(), size_t(units) - 1);
+    std::copy(wide.begin(), wide.begin() + std::ptrdiff_t(n), out);
+    out[n] = 0;
+    return banner.empty() ? 0 : 1;
+}
+
+// Messages after which a combo box of the system may have drawn its field
+// itself, through a DC of its own, instead of asking for a paint: Win32's
+// does on a focus change and when its selection changes.
+bool mayDrawItself(UINT msg)
+{
+    switch (msg) {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_CHAR:
+    case WM_MOUSEWHEEL:
+    case WM_ENABLE:
+    case WM_CAPTURECHANGED:
+    case WM_COMMAND:
+    case CB_SETCURSEL:
+    case CB_SELECTSTRING:
+    case CB_SHOWDROPDOWN:
+    case CB_RESETCONTENT:
+    case CB_DELETESTRING:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -196,7 +268,7 @@ void paintComboBox(int slot, int position, std::optional<int> hoveredState, std:
         // the skin as well, it would land on the list below, where only
         // its antialiased edge survives the cut-out, over the list's items.
         if ((style & kDrawsTextBit) && !FindWindowExA(combo, nullptr, "Edit", nullptr))
-            drawText(g, combo, W, H);
+            drawText(g, combo, entry, W, H);
     }
     HDC dc = GetWindowDC(combo);
     transparentBlit(dc, 0, 0, W, H, canvas, 0, 0, W, H, kCutOut);
@@ -279,10 +351,30 @@ LRESULT CALLBACK comboProc(HWND combo, UINT msg, WPARAM wp, LPARAM lp)
     case WM_NCPAINT:
         paintComboBox(slot, position);
         return DefWindowProcA(combo, WM_NCPAINT, WPARAM(-1), lp);
+    case CB_SETCUEBANNER:
+        // The skin draws a drop-down list's text, so it shows the banner on
+        // every version of the common controls.
+        if (!isDropDownList(combo))
+            break;
+        entry->cueBanner = ansiText(reinterpret_cast<LPCWSTR>(lp));
+        InvalidateRect(combo, nullptr, FALSE);
+        return 1;
+    case CB_GETCUEBANNER:
+        if (!isDropDownList(combo))
+            break;
+        return copyCueBanner(entry->cueBanner, reinterpret_cast<LPWSTR>(wp), int(lp));
     default:
         break;
     }
-    return passOn(combo, msg, wp, lp);
+    if (!mayDrawItself(msg))
+        return passOn(combo, msg, wp, lp);
+    LRESULT result = passOn(combo, msg, wp, lp);
+    // What the combo box drew itself is covered again with the skin's look,
+    // unless a paint is on its way anyway.
+    entry = entryOf(combo, &slot, &position);
+    if (entry && IsWindow(combo) && !GetUpdateRect(combo, nullptr, FALSE))
+        paintComboBox(slot, position);
+    return result;
 }
 
 } // namespace velkaro::skin

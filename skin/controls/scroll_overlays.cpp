@@ -15,6 +15,8 @@
 #include <velkaro/gfx/pen.h>
 #include <velkaro/gfx/shapes.h>
 
+#include <windowsx.h>
+
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -41,7 +43,23 @@ DWORD scrollStyle(ScrollOrientation o) { return o == ScrollOrientation::Vertical
 
 DWORD styleOf(HWND window) { return DWORD(GetWindowLongA(window, GWL_STYLE)); }
 
-// The bar as the system reports it; a failed query leaves it zero-filled.
+// The length of the bar's arrow buttons along it: square, as thick as the
+// bar, and half the bar each when it is shorter than two of them. Worked out
+// from the bar's rectangle rather than read from dxyLineButton, which systems
+// fill differently (Wine puts the thumb's length there, as the field's
+// documentation words it).
+int arrowLength(const SCROLLBARINFO& info, ScrollOrientation o)
+{
+    const RECT& r = info.rcScrollBar;
+    int thick = o == ScrollOrientation::Vertical ? r.right - r.left : r.bottom - r.top;
+    int length = o == ScrollOrientation::Vertical ? r.bottom - r.top : r.right - r.left;
+    if (thick <= 0 || length <= 0)
+        return 0;
+    return length < 2 * thick ? length / 2 : thick;
+}
+
+// The bar as the system reports it, its arrow length in dxyLineButton; a
+// failed query leaves it zero-filled.
 SCROLLBARINFO barInfo(HWND control, ScrollOrientation o)
 {
     SCROLLBARINFO info{};
@@ -50,6 +68,7 @@ SCROLLBARINFO barInfo(HWND control, ScrollOrientation o)
         info = SCROLLBARINFO{};
         info.cbSize = sizeof info;
     }
+    info.dxyLineButton = arrowLength(info, o);
     return info;
 }
 

@@ -54,6 +54,9 @@ struct EditEntry : ControlEntryBase {
 struct ComboEntry : ControlEntryBase {
     int focused = 0;
     int hovered = 0;  // drawn in its hover look: from the hover paint until WM_MOUSELEAVE
+    // A drop-down list's cue banner (CB_SETCUEBANNER), in the ANSI code page:
+    // the text it shows while none of its items is chosen.
+    std::string cueBanner;
 };
 
 struct TrackBarEntry : ControlEntryBase {

@@ -1,7 +1,7 @@
 #include "skin/core/trim.h"
 
 #include <velkaro/assets.h>
-#include <velkaro/file_trust.h>
+#include <velkaro/seam.h>
 
 #include <windows.h>
 
@@ -65,7 +65,7 @@ void trimWorkingSet()
         writeTrimTool(path);
     // The Windows directory may be shared: a tool someone else could have
     // replaced would run with our rights.
-    if (!VkIsTrustedProgramFile(path.c_str()))
+    if (!seam::isTrustedProgramFile(path))
         return;
     // Quoted, so a Windows directory with a space in its name cannot make the
     // system run the first word of it as the program.

@@ -7,6 +7,8 @@
 #include "user/nc_layout.h"
 #include "user/window.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 #include <cstring>
 

@@ -29,6 +29,20 @@ void collectControls(Window* parent, std::vector<Window*>& out)
 
 bool usable(Window* w) { return isVisible(w) && !(w->style & WS_DISABLED); }
 
+// A control the dialog's tab order can reach: visible within the dialog and
+// enabled. The dialog's own visibility does not count, as on Win32, where a
+// window that is being shown (and activated) picks its first control before
+// it is visible itself.
+bool usableIn(Window* dialog, Window* w)
+{
+    if (w->style & WS_DISABLED)
+        return false;
+    for (Window* v = w; v && v != dialog; v = v->parent)
+        if (!(v->style & WS_VISIBLE))
+            return false;
+    return true;
+}
+
 // The control of the dialog's tab order that holds w: w itself, or its
 // ancestor that is one (the edit field of a combo box stands for the combo
 // box), or null when w is none of the dialog's.
@@ -160,7 +174,7 @@ HWND WINAPI GetNextDlgTabItem(HWND dlg, HWND ctl, BOOL previous)
     collectControls(d, all);
     std::vector<Window*> stops;
     for (Window* c : all)
-        if (usable(c) && (c->style & WS_TABSTOP) && !((c->exStyle & WS_EX_CONTROLPARENT) && !c->children.empty()))
+        if (usableIn(d, c) && (c->style & WS_TABSTOP) && !((c->exStyle & WS_EX_CONTROLPARENT) && !c->children.empty()))
             stops.push_back(c);
     if (stops.empty())
         return ctl;

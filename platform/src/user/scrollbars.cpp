@@ -8,6 +8,7 @@
 #include "user/window.h"
 
 #include <windows.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <memory>

@@ -8,6 +8,9 @@
 
 #include <mmsystem.h>
 
+#include <commctrl.h>
+#include <string>
+
 namespace {
 
 using namespace program_test;
@@ -69,11 +72,42 @@ TEST_F(EditorTest, OpensWithOverlayZeroOverThePhotograph)
     for (POINT p : {POINT{159, 124}, POINT{80, 247}, POINT{0, 247}})
         EXPECT_LE(distance(areaPixel(p.x, p.y), photoPixelBehind(p)), 40) << p.x << "," << p.y;
 
+    // Nothing is chosen: the style list's text is empty and it shows its prompt.
+    HWND styles = item(app::kStyleListId);
     char text[64];
-    GetWindowTextA(item(app::kStyleListId), text, sizeof text);
-    EXPECT_STREQ(text, "请选择！");
-    EXPECT_EQ(SendMessageA(item(app::kStyleListId), CB_GETCURSEL, 0, 0), CB_ERR);
-    EXPECT_EQ(SendMessageA(item(app::kStyleListId), CB_GETCOUNT, 0, 0), 6);
+    EXPECT_EQ(GetWindowTextA(styles, text, sizeof text), 0);
+    EXPECT_EQ(SendMessageA(styles, CB_GETCURSEL, 0, 0), CB_ERR);
+    EXPECT_EQ(SendMessageA(styles, CB_GETCOUNT, 0, 0), 6);
+    char16_t banner[16] = {};
+    SendMessageA(styles, CB_GETCUEBANNER, reinterpret_cast<WPARAM>(banner), 16);
+    EXPECT_EQ(std::u16string(banner), u"请选择！");
+    int dark = 0;
+    for (int x = 2; x < 60; ++x)
+        for (int y = 3; y < 17; ++y)
+            dark += GetRValue(vt::windowPixel(styles, x, y)) < 100;
+    EXPECT_GT(dark, 20);
+}
+
+TEST_F(EditorTest, StyleListIsTwentyHighAndDropsEveryStyle)
+{
+    // The form creates it taller, for its dropped list: on Win32 that height
+    // includes the list.
+    HWND styles = item(app::kStyleListId);
+    RECT r;
+    GetWindowRect(styles, &r);
+    EXPECT_EQ(r.right - r.left, 143);
+    EXPECT_EQ(r.bottom - r.top, 20);
+    SendMessageA(styles, CB_SHOWDROPDOWN, TRUE, 0);
+    vt::pumpUntilIdle();
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(SendMessageA(styles, CB_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(&info)));
+    RECT shown, last;
+    GetClientRect(info.hwndList, &shown);
+    ASSERT_NE(SendMessageA(info.hwndList, LB_GETITEMRECT, 5, reinterpret_cast<LPARAM>(&last)), LB_ERR);
+    EXPECT_EQ(SendMessageA(info.hwndList, LB_GETTOPINDEX, 0, 0), 0);
+    EXPECT_LE(last.bottom, shown.bottom) << "all six styles show without scrolling";
+    SendMessageA(styles, CB_SHOWDROPDOWN, FALSE, 0);
 }
 
 TEST_F(EditorTest, GreetsWithTheJingleWithoutWaitingForIt)
@@ -120,6 +154,19 @@ TEST_F(EditorTest, EachStyleReplacesTheOverlay)
         EXPECT_LE(distance(areaPixel(kMiddle.x, kMiddle.y), photoPixelBehind(kMiddle)), 24);
         screenshot(m_editor, "editor-style-" + std::to_string(style) + ".png");
     }
+}
+
+TEST_F(EditorTest, AStyleChosenInTheListStaysWhenTheFocusMovesOn)
+{
+    // Win32 tells the editor CBN_SELENDCANCEL when the focus leaves the
+    // closed list; the style chosen before is no longer the list's to undo.
+    ASSERT_TRUE(chooseStyle(3));
+    ASSERT_TRUE(showsFrame(3));
+    SetFocus(item(app::kChangeButtonId));
+    vt::pumpUntilIdle();
+    EXPECT_EQ(SendMessageA(item(app::kStyleListId), CB_GETCURSEL, 0, 0), 3);
+    EXPECT_TRUE(showsFrame(3));
+    EXPECT_EQ(framesShown(), 1);
 }
 
 // The mouse rests on the close button, goes straight onto the style list and

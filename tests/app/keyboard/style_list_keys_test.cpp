@@ -27,7 +27,8 @@ protected:
     void expectStyle(int style) const
     {
         EXPECT_EQ(SendMessageA(m_styles, CB_GETCURSEL, 0, 0), style);
-        EXPECT_EQ(textOf(m_styles), style >= 0 ? kStyleNames[style] : "请选择！");
+        // With none chosen the list's text is empty; the skin shows the prompt.
+        EXPECT_EQ(textOf(m_styles), style >= 0 ? kStyleNames[style] : "");
         EXPECT_EQ(overlayShown(), style >= 0 ? style : 0);
         EXPECT_EQ(area().objectCount(), 1);
     }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <velkaro/testing.h>
 
+#include <commctrl.h>
 #include <string>
 
 namespace {
@@ -132,9 +133,9 @@ TEST_F(StartWindowTest, LoadButtonLeavesOnlyTheEditor)
         },
         reinterpret_cast<LPARAM>(&visible));
     EXPECT_EQ(visible, 1);
-    char text[32];
-    GetWindowTextA(GetDlgItem(editor, app::kStyleListId), text, sizeof text);
-    EXPECT_STREQ(text, "请选择！");
+    char16_t prompt[16] = {};
+    SendMessageA(GetDlgItem(editor, app::kStyleListId), CB_GETCUEBANNER, reinterpret_cast<WPARAM>(prompt), 16);
+    EXPECT_EQ(std::u16string(prompt), u"请选择！");
 }
 
 TEST_F(StartWindowTest, ClosingTheWindowEndsTheProgram)
@@ -180,6 +181,26 @@ TEST_F(StartWindowTest, NeitherMaximizesNorSizes)
     GetWindowRect(m_start, &after);
     EXPECT_EQ(after.right - after.left, 253);
     EXPECT_EQ(after.bottom - after.top, 127);
+}
+
+} // namespace
+
+namespace {
+
+// Win32 may activate a window while ShowWindow is still making it visible
+// (seen on Wine): the first control takes the focus all the same.
+TEST_F(StartWindowTest, ActivatedBeforeItShowsItsFirstControlTakesTheFocus)
+{
+    DestroyWindow(m_start);
+    vt::pumpUntilIdle();
+    m_start = app::createStartWindow();
+    ASSERT_NE(m_start, nullptr);
+    ASSERT_FALSE(IsWindowVisible(m_start));
+    SetActiveWindow(m_start);
+    EXPECT_EQ(GetFocus(), GetDlgItem(m_start, app::kLoadButtonId));
+    ShowWindow(m_start, SW_SHOW);
+    vt::pumpUntilIdle();
+    EXPECT_EQ(GetFocus(), GetDlgItem(m_start, app::kLoadButtonId));
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // background modes, alignment and DrawTextA's formatting.
 #include "gdi_test_util.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -69,6 +71,61 @@ TEST_F(TextTest, UnknownFacesFallBackToTheDefault)
     GetTextFaceA(c.dc, sizeof face, face);
     EXPECT_STREQ(face, "宋体");
     SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
+// A program whose texts are not in the system's code page names its fonts
+// and draws its text in UTF-16; the W forms answer as the A forms do.
+TEST_F(TextTest, WideFormsNameFontsAndDrawAsTheAnsiForms)
+{
+    LOGFONTW wide{};
+    wide.lfHeight = -12;
+    wide.lfWeight = FW_NORMAL;
+    wide.lfCharSet = DEFAULT_CHARSET;
+    std::u16string face = u"宋体";
+    std::copy(face.begin(), face.end(), wide.lfFaceName);
+    HFONT f = CreateFontIndirectW(&wide);
+    ASSERT_NE(f, nullptr);
+
+    EXPECT_EQ(GetObjectW(f, 0, nullptr), int(sizeof(LOGFONTW)));
+    LOGFONTW back{};
+    ASSERT_EQ(GetObjectW(f, sizeof back, &back), int(sizeof back));
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(back.lfFaceName)), face);
+    EXPECT_EQ(back.lfHeight, -12);
+    LOGFONTA ansi{};
+    ASSERT_EQ(GetObjectA(f, sizeof ansi, &ansi), int(sizeof ansi));
+    EXPECT_STREQ(ansi.lfFaceName, "宋体");
+    // Other objects answer as through GetObjectA.
+    LOGBRUSH brush{};
+    HBRUSH b = CreateSolidBrush(RGB(1, 2, 3));
+    EXPECT_EQ(GetObjectW(b, sizeof brush, &brush), int(sizeof brush));
+    EXPECT_EQ(brush.lbColor, RGB(1, 2, 3));
+    DeleteObject(b);
+    EXPECT_EQ(CreateFontIndirectW(nullptr), nullptr);
+
+    // The same text through both forms gives the same pixels; a count of
+    // UTF-16 units draws that many.
+    Canvas a(80, 20), w(80, 20), part(80, 20), first(80, 20);
+    for (Canvas* c : {&a, &w, &part, &first}) {
+        SelectObject(c->dc, f);
+        SetBkMode(c->dc, TRANSPARENT);
+    }
+    RECT r{0, 0, 80, 20};
+    const char16_t* text = u"自绘 ok";
+    EXPECT_EQ(DrawTextA(a.dc, "自绘 ok", -1, &r, DT_SINGLELINE), DrawTextW(w.dc, reinterpret_cast<LPCWSTR>(text), -1, &r, DT_SINGLELINE));
+    DrawTextW(part.dc, reinterpret_cast<LPCWSTR>(text), 2, &r, DT_SINGLELINE);
+    DrawTextA(first.dc, "自绘", -1, &r, DT_SINGLELINE);
+    int same = 0, samePart = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 80; ++x) {
+            same += a.rgb(x, y) == w.rgb(x, y);
+            samePart += part.rgb(x, y) == first.rgb(x, y);
+        }
+    EXPECT_EQ(same, 80 * 20);
+    EXPECT_EQ(samePart, 80 * 20);
+    EXPECT_LT(inkBox(w, 0xFFFFFF).left, inkBox(w, 0xFFFFFF).right);
+    for (Canvas* c : {&a, &w, &part, &first})
+        SelectObject(c->dc, GetStockObject(SYSTEM_FONT));
     DeleteObject(f);
 }
 

@@ -279,22 +279,94 @@ TEST_F(ComboBoxTest, ASimpleComboReportsSelEndOkBeforeEachSelChange)
     EXPECT_EQ(selections, (std::vector<int>{CBN_SELENDOK, CBN_SELCHANGE, CBN_SELENDOK, CBN_SELCHANGE}));
 }
 
-TEST_F(ComboBoxTest, TextOfAListOnlyComboIsWhatItShows)
+TEST_F(ComboBoxTest, TextOfAListOnlyComboIsItsSelectedItem)
 {
+    // As on Win32: the text cannot be set, and reads as the selected item.
     HWND cb = combo(CBS_DROPDOWNLIST, {"甲", "乙"});
-    EXPECT_TRUE(SetWindowTextA(cb, "请选择！"));
-    EXPECT_EQ(text(cb), "请选择！");
-    EXPECT_EQ(GetWindowTextLengthA(cb), int(strlen("请选择！")));
+    EXPECT_EQ(SendMessageA(cb, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("请选择！")), CB_ERR);
+    EXPECT_EQ(text(cb), "");
+    EXPECT_EQ(GetWindowTextLengthA(cb), 0);
     EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), CB_ERR);
-    SendMessageA(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("丙"));
-    EXPECT_EQ(text(cb), "请选择！");
     clickButton(cb);
     clickListItem(cb, 1);
     EXPECT_EQ(text(cb), "乙");
+    EXPECT_EQ(GetWindowTextLengthA(cb), int(strlen("乙")));
+    SendMessageA(cb, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("甲"));
+    EXPECT_EQ(text(cb), "乙");
     SendMessageA(cb, CB_SETCURSEL, 0, 0);
     EXPECT_EQ(text(cb), "甲");
+    // A buffer too small for the item gets what fits, ended by a NUL.
+    char two[2] = {'x', 'x'};
+    EXPECT_EQ(SendMessageA(cb, WM_GETTEXT, sizeof two, reinterpret_cast<LPARAM>(two)), 1);
+    EXPECT_EQ(two[1], '\0');
     SendMessageA(cb, CB_SETCURSEL, WPARAM(-1), 0);
     EXPECT_EQ(text(cb), "");
+}
+
+TEST_F(ComboBoxTest, ListScrollsOnlyWhenTheComboBoxWasGivenAScrollBar)
+{
+    for (DWORD kind : {DWORD(CBS_SIMPLE), DWORD(CBS_DROPDOWN), DWORD(CBS_DROPDOWNLIST)})
+        for (DWORD bar : {DWORD(0), DWORD(WS_VSCROLL)}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << (bar ? " with" : " without") << " WS_VSCROLL");
+            HWND cb = make("ComboBox", "", kind | bar, 20, 20, 160, 120, kId);
+            for (int i = 0; i < 30; ++i)  // more than the list shows
+                SendMessageA(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("项"));
+            SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0);
+            DWORD listStyle = DWORD(GetWindowLongA(info(cb).hwndList, GWL_STYLE));
+            EXPECT_EQ(listStyle & WS_VSCROLL, bar);
+            SendMessageA(cb, CB_SHOWDROPDOWN, FALSE, 0);
+            // The combo box itself never shows a bar: the list does.
+            EXPECT_EQ(DWORD(GetWindowLongA(cb, GWL_STYLE)) & WS_VSCROLL, 0u);
+            DestroyWindow(cb);
+        }
+}
+
+TEST_F(ComboBoxTest, LeavingAClosedListEndsTheSelectionWithoutAChoice)
+{
+    // As on Win32: the user chose, then went on to another control.
+    HWND cb = combo(CBS_DROPDOWNLIST, {"甲", "乙"});
+    HWND other = make("Edit", "", WS_BORDER, 20, 120, 100, 20, kId + 1);
+    clickButton(cb);
+    clickListItem(cb, 1);
+    parent.commands.clear();
+    SetFocus(other);
+    vt::pumpUntilIdle();
+    EXPECT_EQ(codes(), (std::vector<int>{CBN_SELENDCANCEL, CBN_KILLFOCUS}));
+    EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 1) << "the choice stays";
+}
+
+TEST_F(ComboBoxTest, HeightGivenAtCreationHoldsTheDroppedList)
+{
+    // The list drops into what the created height leaves below the field, in
+    // whole rows, never more rows than items; no room, no rows.
+    struct Case {
+        int extraRows;  // room below the field, in rows of the list
+        int itemCount;
+        int shownRows;
+    } cases[] = {{0, 6, 0}, {3, 6, 3}, {6, 6, 6}, {10, 6, 6}, {2, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.extraRows << " rows of room, " << c.itemCount << " items");
+        HWND probe = make("ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL, 20, 20, 160, 20, kId + 1);
+        RECT wr;
+        GetWindowRect(probe, &wr);
+        int fieldWindow = wr.bottom - wr.top;
+        int row = int(SendMessageA(probe, CB_GETITEMHEIGHT, 0, 0));
+        DestroyWindow(probe);
+        ASSERT_GT(row, 0);
+
+        HWND cb = make("ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL, 20, 20, 160,
+                       fieldWindow + c.extraRows * row + 2, kId);
+        GetWindowRect(cb, &wr);
+        EXPECT_EQ(wr.bottom - wr.top, fieldWindow);  // the closed combo box is as tall as its field
+        for (int i = 0; i < c.itemCount; ++i)
+            SendMessageA(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("项"));
+        SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0);
+        RECT lr;
+        GetWindowRect(info(cb).hwndList, &lr);
+        EXPECT_EQ(lr.bottom - lr.top, c.shownRows ? c.shownRows * row + 2 : 0);
+        SendMessageA(cb, CB_SHOWDROPDOWN, FALSE, 0);
+        DestroyWindow(cb);
+    }
 }
 
 TEST_F(ComboBoxTest, DropDownHasAnEditFieldThatReportsChanges)

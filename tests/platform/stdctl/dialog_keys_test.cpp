@@ -118,3 +118,20 @@ TEST_F(DialogKeysTest, EscapeIsTheWindowsUnlessAnOpenListTakesIt)
 }
 
 } // namespace
+
+namespace {
+
+// The tab order counts the controls' own visibility, not the window's: a
+// window activated while it is still being shown finds its first control.
+TEST_F(DialogKeysTest, TabOrderOfAHiddenWindowSkipsOnlyHiddenControls)
+{
+    HWND hiddenButton = make("BUTTON", "hidden", BS_PUSHBUTTON | WS_TABSTOP, 10, 10, 80, 24, 71);
+    HWND shownButton = make("BUTTON", "shown", BS_PUSHBUTTON | WS_TABSTOP, 10, 40, 80, 24, 72);
+    ShowWindow(hiddenButton, SW_HIDE);
+    ShowWindow(top, SW_HIDE);
+    ASSERT_FALSE(IsWindowVisible(shownButton));
+    EXPECT_EQ(GetNextDlgTabItem(top, nullptr, FALSE), shownButton);
+    EXPECT_EQ(GetNextDlgTabItem(top, shownButton, FALSE), shownButton) << "the hidden one is never reached";
+}
+
+} // namespace

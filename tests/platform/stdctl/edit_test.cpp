@@ -1,6 +1,8 @@
 // The edit control: typing (also Chinese), selection, clipboard, undo, limits.
 #include "fixture.h"
 
+#include <windowsx.h>
+
 using namespace stdtest;
 namespace vt = velkaro::testing;
 

@@ -2,6 +2,8 @@
 // properties on the headless screen.
 #include "fixture.h"
 
+#include <windowsx.h>
+
 using namespace vktest;
 using velkaro::testing::MessageSpy;
 

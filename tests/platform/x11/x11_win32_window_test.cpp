@@ -5,6 +5,7 @@
 #include "backend/backend.h"
 
 #include <windows.h>
+#include <windowsx.h>
 
 namespace {
 

@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -40,19 +42,47 @@ void mark(HWND window, int x, int y)
     ReleaseDC(window, dc);
 }
 
+const char16_t* const kPrompt = u"请选择！";
+
+LPARAM wide(const char16_t* text) { return reinterpret_cast<LPARAM>(text); }
+
+// Dark pixels where the skin draws a combo box's text.
+int textPixels(HWND combo)
+{
+    RECT r;
+    GetWindowRect(combo, &r);
+    int dark = 0;
+    for (int x = 2; x < 60; ++x)
+        for (int y = 2; y < r.bottom - r.top - 2; ++y)
+            dark += GetRValue(vt::windowPixel(combo, x, y)) < 100;
+    return dark;
+}
+
+// The pixels of the text area, to tell two texts apart.
+std::vector<COLORREF> textArea(HWND combo)
+{
+    std::vector<COLORREF> pixels;
+    for (int x = 2; x < 60; ++x)
+        for (int y = 4; y < 16; ++y)
+            pixels.push_back(vt::windowPixel(combo, x, y));
+    return pixels;
+}
+
 class ComboTest : public ControlTest {
 protected:
     HWND openCombos()
     {
-        return open([this](HWND p) {
+        HWND window = open([this](HWND p) {
             m_list = child(p, "ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 20, 50, 143, 200, 1);
             m_drop = child(p, "ComboBox", "", CBS_DROPDOWN | WS_TABSTOP, 200, 50, 143, 200, 2);
             m_simple = child(p, "ComboBox", "", CBS_SIMPLE | WS_TABSTOP, 20, 100, 143, 120, 3);
             for (HWND c : {m_list, m_drop, m_simple})
                 for (const char* item : {"普通", "颜色选择1", "颜色选择2"})
                     SendMessageA(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
-            SetWindowTextA(m_list, "请选择！");
         });
+        SendMessageA(m_list, CB_SETCUEBANNER, 0, wide(kPrompt));
+        vt::pumpUntilIdle();
+        return window;
     }
     int slotOf(HWND combo) { return vs::propInt(combo, vs::kPropOwnerSlot); }
     int positionOf(HWND combo) { return vs::propInt(combo, vs::kPropListId); }
@@ -107,12 +137,8 @@ TEST_F(ComboTest, DropDownListIsWhiteWithOutlineButtonAndText)
     const int H = height(m_list);
     EXPECT_TRUE(near(vt::windowPixel(m_list, 0, H / 2), overWhite(0, 80))) << "outline";
     EXPECT_EQ(vt::windowPixel(m_list, 100, H / 2), RGB(255, 255, 255)) << "face";
-    // The text is drawn by the skin from x = 2.
-    int dark = 0;
-    for (int x = 2; x < 60; ++x)
-        for (int y = 2; y < H - 2; ++y)
-            dark += GetRValue(vt::windowPixel(m_list, x, y)) < 100;
-    EXPECT_GT(dark, 20);
+    // The text (here the cue banner) is drawn by the skin from x = 2.
+    EXPECT_GT(textPixels(m_list), 20);
     // The drop button: a rounded accent gradient with the down arrow in its middle.
     RECT b = buttonOf(m_list);
     COLORREF inside = vt::windowPixel(m_list, b.left + 3, b.top + 3);
@@ -194,6 +220,68 @@ TEST_F(ComboTest, ChoosingAnItemShowsItsText)
     GetWindowTextA(m_list, text, sizeof text);
     EXPECT_STREQ(text, "颜色选择2");
     vt::saveWindowScreenshot(window, outputPath("combo_selected.png").c_str());
+}
+
+TEST_F(ComboTest, DropDownListShowsItsCueBannerUntilAnItemIsChosen)
+{
+    openCombos();
+    // A drop-down list's text is its chosen item; the skin keeps the banner.
+    char text[32] = {};
+    EXPECT_EQ(GetWindowTextA(m_list, text, sizeof text), 0);
+    char16_t back[16] = {};
+    EXPECT_EQ(SendMessageA(m_list, CB_GETCUEBANNER, reinterpret_cast<WPARAM>(back), 16), 1);
+    EXPECT_EQ(std::u16string(back), kPrompt);
+    char16_t shortBuffer[3] = {u'x', u'x', u'x'};
+    SendMessageA(m_list, CB_GETCUEBANNER, reinterpret_cast<WPARAM>(shortBuffer), 3);
+    EXPECT_EQ(std::u16string(shortBuffer), std::u16string(kPrompt).substr(0, 2));
+    std::vector<COLORREF> prompt = textArea(m_list);
+    EXPECT_GT(textPixels(m_list), 20);
+
+    SendMessageA(m_list, CB_SETCURSEL, 1, 0);
+    vt::pumpUntilIdle();
+    EXPECT_NE(textArea(m_list), prompt) << "the chosen item replaces the banner";
+    EXPECT_GT(textPixels(m_list), 20);
+    SendMessageA(m_list, CB_SETCURSEL, WPARAM(-1), 0);
+    vt::pumpUntilIdle();
+    EXPECT_EQ(textArea(m_list), prompt) << "with nothing chosen the banner is back";
+
+    // An editable combo box's edit field is its own: the banner is not the skin's.
+    EXPECT_EQ(SendMessageA(m_drop, CB_SETCUEBANNER, 0, wide(kPrompt)), 0);
+}
+
+// A combo box of the system that draws its field through a DC of its own on
+// a focus change, without asking for a paint, as Win32's does.
+LRESULT CALLBACK drawsItself(HWND combo, UINT msg, WPARAM wp, LPARAM lp)
+{
+    auto previous = reinterpret_cast<WNDPROC>(GetPropA(combo, "Test_prev"));
+    LRESULT result = CallWindowProcA(previous, combo, msg, wp, lp);
+    if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS) {
+        HDC dc = GetDC(combo);
+        RECT field{2, 2, 100, 18};
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(dc, &field, red);
+        DeleteObject(red);
+        ReleaseDC(combo, dc);
+        ValidateRect(combo, nullptr);
+    }
+    return result;
+}
+
+TEST_F(ComboTest, WhatTheSystemDrawsItselfIsCoveredAgain)
+{
+    HWND combo = nullptr;
+    open([&](HWND p) {
+        combo = child(p, "ComboBox", "", CBS_DROPDOWNLIST | WS_TABSTOP, 20, 50, 143, 200, 1);
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("普通"));
+        SetPropA(combo, "Test_prev", reinterpret_cast<HANDLE>(GetWindowLongPtrA(combo, GWLP_WNDPROC)));
+        SetWindowLongPtrA(combo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&drawsItself));
+    });
+    for (bool focus : {true, false}) {
+        SCOPED_TRACE(focus ? "focus" : "no focus");
+        SetFocus(focus ? combo : nullptr);
+        vt::pumpUntilIdle();
+        EXPECT_EQ(vt::windowPixel(combo, 80, 10), RGB(255, 255, 255));
+    }
 }
 
 // Each step leaves the combo boxes in a state a repaint must show as the

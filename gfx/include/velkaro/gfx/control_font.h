@@ -16,6 +16,10 @@ struct FontSpec {
 
 // The face "宋体", size 12, regular.
 FontSpec defaultFontSpec();
+// The same face as a GDI font of 12 pixels, for programs that give their
+// controls the skin's face; the caller deletes it. Named in UTF-16, so GDI
+// finds the face whatever its code page. Null when GDI has no room.
+HFONT createDefaultFont();
 // The control's WM_GETFONT font; the default one when it has none or its
 // font cannot be read. Never fails.
 FontSpec controlFont(HWND hwnd);

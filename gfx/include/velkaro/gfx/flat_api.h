@@ -98,6 +98,7 @@
     X(Gdiplus::DllExports, GdipCreateFont)                \
     X(Gdiplus::DllExports, GdipCreateFontFromDC)          \
     X(Gdiplus::DllExports, GdipCreateFontFromLogfontA)    \
+    X(Gdiplus::DllExports, GdipCreateFontFromLogfontW)    \
     X(Gdiplus::DllExports, GdipDeleteFont)                \
     X(Gdiplus::DllExports, GdipGetFamily)                 \
     X(Gdiplus::DllExports, GdipGetFontStyle)              \

@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 #include <windows.h>
+#include <windowsx.h>
 
 #include <string>
 

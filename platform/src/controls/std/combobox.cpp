@@ -23,6 +23,7 @@ struct ComboState {
     bool buttonDown = false;
     bool focused = false;
     bool extendedUI = false;
+    bool listScrolls = false; // created with WS_VSCROLL, which goes to the list
     int fieldHeight = 0;   // the selection field, without the edges
     int droppedHeight = 0; // height of the list when dropped
     int droppedWidth = 0;
@@ -67,6 +68,25 @@ std::string itemText(ComboState* s, int i)
     SendMessageA(s->list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(t.data()));
     t.resize(size_t(n));
     return t;
+}
+
+std::string selectionText(ComboState* s)
+{
+    int i = curSel(s);
+    return i >= 0 ? itemText(s, i) : std::string();
+}
+
+// WM_GETTEXT of a drop-down list: the selected item, cut to the buffer.
+LRESULT copySelectionText(ComboState* s, WPARAM size, LPARAM buffer)
+{
+    char* out = reinterpret_cast<char*>(buffer);
+    if (!out || size == 0)
+        return 0;
+    std::string t = selectionText(s);
+    size_t n = std::min(t.size(), size_t(size) - 1);
+    std::copy(t.begin(), t.begin() + std::ptrdiff_t(n), out);
+    out[n] = '\0';
+    return LRESULT(n);
 }
 
 // The shown text follows the selection.
@@ -149,12 +169,14 @@ RECT dropRect(HWND hwnd, ComboState* s)
     GetWindowRect(hwnd, &wr);
     int ih = int(SendMessageA(s->list, LB_GETITEMHEIGHT, 0, 0));
     int n = int(SendMessageA(s->list, LB_GETCOUNT, 0, 0));
-    int h = s->droppedHeight > 0 ? s->droppedHeight : ih * 8;
+    // The list gets what the height given at creation left below the field,
+    // as on Win32: a combo box created as tall as its field drops a list
+    // with no rows.
+    int h = s->droppedHeight;
     if (!(styleOf(hwnd) & CBS_NOINTEGRALHEIGHT) && ih > 0) {
-        int rows = std::max(1, std::min(n, (h - 2) / ih));
-        if (n == 0)
-            rows = 1;
-        h = rows * ih + 2;
+        int fits = std::max(0, (h - 2) / ih);
+        int rows = std::min(n == 0 ? 1 : n, fits);
+        h = rows > 0 ? rows * ih + 2 : 0;
     }
     int w = std::max(int(wr.right - wr.left), s->droppedWidth);
     RECT r{wr.left, wr.bottom, wr.left + w, wr.bottom + h};
@@ -403,6 +425,7 @@ LRESULT CALLBACK comboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     switch (msg) {
     case WM_NCCREATE: {
         s = attachState<ComboState>(hwnd);
+        s->listScrolls = (st & WS_VSCROLL) != 0;
         // No scroll bars on the combo box itself: they belong to its list.
         SetWindowLongA(hwnd, GWL_STYLE, LONG(st & ~(WS_VSCROLL | WS_HSCROLL)));
         return DefWindowProcA(hwnd, msg, wp, lp);
@@ -414,7 +437,8 @@ LRESULT CALLBACK comboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         s->fieldHeight = fontHeight(nullptr) + 4;
         HINSTANCE inst = cs ? cs->hInstance : nullptr;
         int fullHeight = cs ? cs->cy : 100;
-        DWORD listStyle = WS_VSCROLL | LBS_NOTIFY | LBS_COMBOBOX | (st & CBS_SORT ? LBS_SORT : 0) |
+        // The list scrolls when the combo box was given WS_VSCROLL, as on Win32.
+        DWORD listStyle = (s->listScrolls ? WS_VSCROLL : 0) | LBS_NOTIFY | LBS_COMBOBOX | (st & CBS_SORT ? LBS_SORT : 0) |
                           (st & CBS_HASSTRINGS ? LBS_HASSTRINGS : 0) | (st & CBS_OWNERDRAWFIXED ? LBS_OWNERDRAWFIXED : 0) |
                           (st & CBS_OWNERDRAWVARIABLE ? LBS_OWNERDRAWVARIABLE : 0) |
                           (st & CBS_NOINTEGRALHEIGHT ? LBS_NOINTEGRALHEIGHT : 0) |
@@ -490,20 +514,16 @@ LRESULT CALLBACK comboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_SETTEXT:
         if (s->edit)
             return SendMessageA(s->edit, WM_SETTEXT, wp, lp);
-        {
-            // A list-only combo box shows whatever text it is given.
-            LRESULT r = DefWindowProcA(hwnd, msg, wp, lp);
-            InvalidateRect(hwnd, nullptr, FALSE);
-            return r;
-        }
+        // A drop-down list's text is its selected item: it cannot be set.
+        return CB_ERR;
     case WM_GETTEXT:
         if (s->edit)
             return SendMessageA(s->edit, WM_GETTEXT, wp, lp);
-        return DefWindowProcA(hwnd, msg, wp, lp);
+        return copySelectionText(s, wp, lp);
     case WM_GETTEXTLENGTH:
         if (s->edit)
             return SendMessageA(s->edit, WM_GETTEXTLENGTH, wp, lp);
-        return DefWindowProcA(hwnd, msg, wp, lp);
+        return LRESULT(selectionText(s).size());
     case WM_ENABLE:
         if (s->edit)
             EnableWindow(s->edit, BOOL(wp));
@@ -527,8 +547,13 @@ LRESULT CALLBACK comboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         HWND to = reinterpret_cast<HWND>(wp);
         if (s->edit && (to == s->edit))
             return 0;
-        if (s->dropped)
+        if (s->dropped) {
             finishDrop(hwnd, s, false);
+        } else if (kind == CBS_DROPDOWNLIST && s->focused) {
+            // The user went on to another control: as on Win32, the parent
+            // hears that the selection ended without a choice.
+            notify(hwnd, CBN_SELENDCANCEL);
+        }
         if (IsWindow(hwnd) && s->focused && !s->edit) {
             s->focused = false;
             InvalidateRect(hwnd, nullptr, FALSE);

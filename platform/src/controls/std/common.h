@@ -5,6 +5,7 @@
 #include "user/classes.h"
 
 #include <windows.h>
+#include <windowsx.h>
 
 #include <string>
 

@@ -1,10 +1,10 @@
-#include "app/user_path.h"
-
+// A file's name for messages on our layer: the host's own name for it.
 #include <velkaro/host_paths.h>
+#include <velkaro/seam.h>
 
 #include <vector>
 
-namespace velkaro::app {
+namespace velkaro::seam {
 
 std::string pathForUser(const std::string& path)
 {
@@ -20,4 +20,4 @@ std::string pathForUser(const std::string& path)
     return path;
 }
 
-} // namespace velkaro::app
+} // namespace velkaro::seam
