@@ -48,9 +48,16 @@ if(VELKARO_SHARED_SKIN AND NOT WIN32)
     LINKER_LANGUAGE CXX
     VERSION ${PROJECT_VERSION}
     SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+  # Every object of the four archives goes in (the parts' own links would
+  # name them again, so the archives are given as files).
+  set(vk_archives "")
+  foreach(part ${vk_engine_parts})
+    list(APPEND vk_archives $<TARGET_FILE:${part}>)
+  endforeach()
   target_link_libraries(velkaro_skin_shared
-    PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,velkaro_skin,velkaro_gfx,velkaro_seam,velkaro_assets>"
+    PRIVATE -Wl,--whole-archive ${vk_archives} -Wl,--no-whole-archive
     PUBLIC velkaro_platform)
+  add_dependencies(velkaro_skin_shared ${vk_engine_parts})
   list(APPEND vk_export_targets velkaro_skin_shared)
 endif()
 

@@ -242,6 +242,9 @@ TEST_F(DetachTest, AProgramsOwnSubclassMadeAfterTheSkinStaysInFront)
     vt::click(r.left + 8, (r.top + r.bottom) / 2);
     vt::pumpUntilIdle();
     EXPECT_EQ(SendMessageA(button, BM_GETCHECK, 0, 0), BST_CHECKED);
+    // The program takes its subclass away as programs do; the messages that
+    // end the button still reach the control through the skin's procedure.
+    SetWindowLongA(button, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(GetPropA(button, "ProgramPrevious")));
     RemovePropA(button, "ProgramPrevious");
 }
 
