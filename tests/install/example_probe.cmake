@@ -62,6 +62,33 @@ else()
       -o "${root}/skin-your-window-pc" ${pc_flags} "-Wl,-rpath,${prefix}/lib")
   run("running the example built with pkg-config" "${root}/skin-your-window-pc" --headless)
 
+  # The shared library, where the build made one: it exports the public
+  # functions of <velkaro/skin.h> and nothing else, and the example runs on it.
+  file(GLOB shared "${prefix}/lib/libvelkaro-skin.so")
+  if(shared)
+    run("listing the shared library's names" nm -D -C --defined-only "${shared}")
+    string(REGEX REPLACE "\n$" "" output "${output}")
+    string(REPLACE "\n" ";" names "${output}")
+    set(public 0)
+    foreach(line ${names})
+      if(line MATCHES " [TW] velkaro::skin::")
+        math(EXPR public "${public} + 1")
+      elseif(NOT line MATCHES " [TWDBRV] _(init|fini|edata|end|_bss_start)$" AND line MATCHES " [TWDBRV] ")
+        message(FATAL_ERROR "libvelkaro-skin.so exports a name that is not public: ${line}")
+      endif()
+    endforeach()
+    if(public LESS 9)
+      message(FATAL_ERROR "libvelkaro-skin.so exports ${public} public functions:\n${output}")
+    endif()
+    run("configuring the example on the shared library" "${CMAKE_COMMAND}" -S "${EXAMPLE_DIR}"
+        -B "${example_build}-shared" -G Ninja "-DCMAKE_PREFIX_PATH=${prefix}" "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}"
+        -DUSE_SHARED_VELKARO=ON "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}")
+    run("building the example on the shared library" "${CMAKE_COMMAND}" --build "${example_build}-shared")
+    run("running the example on the shared library" "${example_build}-shared/skin-your-window" --headless
+        --screenshot "${root}/shot-shared.png")
+    message(STATUS "libvelkaro-skin.so: ${public} public functions exported, nothing else")
+  endif()
+
   run("running the example" "${example_build}/skin-your-window" --headless --screenshot "${root}/shot.png")
   set(shot_name example-skin-your-window.png)
 endif()
