@@ -2,6 +2,8 @@
 // so the overhead of the flat interface shows as a ratio.
 #include <gdiplus.h>
 
+#include "table_rows.h"
+
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <png.h>
@@ -232,4 +234,13 @@ BENCHMARK(GdipDrawTwentyStrings)->Unit(benchmark::kMillisecond);
 BENCHMARK(CairoDrawTwentyStrings)->Unit(benchmark::kMillisecond);
 BENCHMARK(GdipEncodePng)->Unit(benchmark::kMillisecond);
 BENCHMARK(LibpngEncodePng)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    velkaro::bench::runWithTable(
+        argc, argv,
+        {{"GdipDrawImage of a JPEG / Cairo drawing the same image", {"GdipDrawJpegImage"}, "CairoDrawImage", 2},
+         {"linear gradient fill / Cairo", {"GdipFillLinearGradient"}, "CairoFillLinearGradient", 1.5},
+         {"20 strings / Cairo", {"GdipDrawTwentyStrings"}, "CairoDrawTwentyStrings", 3}});
+    return 0;
+}
