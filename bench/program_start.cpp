@@ -103,14 +103,14 @@ void loadButtonToEditorFrame(benchmark::State& state)
 }
 BENCHMARK(loadButtonToEditorFrame)->Unit(benchmark::kMillisecond);
 
-// Preparation each window pays for its background (both use the built-in
-// 1024 x 1024 picture): the average colour and the faded copy.
+// Preparation a window pays for its background (the built-in 1024 x 1024
+// picture): the average colour and the faded pixels, ready to draw.
 void windowBackgroundPreparation(benchmark::State& state)
 {
     const vs::Bytes& picture = vs::skinImages().windowBackground;
     for (auto _ : state) {
-        COLORREF colour = vs::averageColor(picture, 2000);
-        benchmark::DoNotOptimize(vs::prepareBackground(picture, colour).size());
+        vs::MeasuredBackground made = vs::measureAndPrepare(picture, 0);
+        benchmark::DoNotOptimize(made.picture.pixels());
     }
 }
 BENCHMARK(windowBackgroundPreparation)->Unit(benchmark::kMillisecond);
