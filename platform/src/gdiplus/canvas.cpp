@@ -1,5 +1,6 @@
 // See canvas.h.
 #include "gdiplus/canvas.h"
+#include "gdiplus/path_gradient_raster.h"
 #include "gdiplus/pixels.h"
 
 #include "gdi/dc_view.h"
@@ -31,6 +32,12 @@ double pixelCentreShift(const Graphics& g)
 
 void setBrushSource(cairo_t* cr, const Graphics& g, const Brush& brush)
 {
+    if (brush.type == gp::BrushTypePathGradient) {
+        if (PatternPtr kept = pathGradientSource(cr, static_cast<const PathGradientBrush&>(brush))) {
+            cairo_set_source(cr, kept.get());
+            return;
+        }
+    }
     PatternPtr p = brush.pattern();
     if (brush.type == gp::BrushTypeTextureFill) {
         // Texels sit on pixel centres, and are picked, not blended, when the
