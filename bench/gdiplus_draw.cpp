@@ -87,6 +87,7 @@ cairo_surface_t* photoSurface()
 
 void GdipDrawJpegImage(benchmark::State& state)
 {
+    session(); // GDI+ started before the first object is made
     GpBitmap* target = nullptr;
     GdipCreateBitmapFromScan0(kSize, kSize, 0, PixelFormat32bppARGB, nullptr, &target);
     GpGraphics* g = nullptr;
@@ -113,6 +114,7 @@ void CairoDrawImage(benchmark::State& state)
 
 void GdipFillLinearGradient(benchmark::State& state)
 {
+    session(); // GDI+ started before the first object is made
     GpBitmap* target = nullptr;
     GdipCreateBitmapFromScan0(kSize, 307, 0, PixelFormat32bppARGB, nullptr, &target);
     GpGraphics* g = nullptr;
@@ -148,6 +150,7 @@ void CairoFillLinearGradient(benchmark::State& state)
 
 void GdipDrawTwentyStrings(benchmark::State& state)
 {
+    session(); // GDI+ started before the first object is made
     GpBitmap* target = nullptr;
     GdipCreateBitmapFromScan0(400, 400, 0, PixelFormat32bppARGB, nullptr, &target);
     GpGraphics* g = nullptr;
