@@ -334,6 +334,8 @@ struct Graphics : Object {
 std::string toUtf8(const WCHAR* s, int length);
 std::u16string toU16(const WCHAR* s);
 float fontPixelSize(const Font& font, float dpi);
+// Forgets the string layouts kept for drawing the same strings again.
+void dropKeptLayouts();
 
 } // namespace vk::gdiplus
 

@@ -93,8 +93,10 @@ extern "C" VOID WINAPI Gdiplus::GdiplusShutdown(ULONG_PTR token)
     VK_GDIP_LOCK();
     // A zero, unknown or already used token does nothing.
     tokens().erase(token);
-    if (tokens().empty())
+    if (tokens().empty()) {
         dropPathGradientRasters();
+        dropKeptLayouts();
+    }
 }
 
 extern "C" void* WINGDIPAPI Gdiplus::DllExports::GdipAlloc(size_t size)
