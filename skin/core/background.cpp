@@ -64,18 +64,19 @@ COLORREF averageOf(const gfx::Bitmap& bitmap, int sampleCount, std::optional<int
 
 // A decoded picture with its far edges faded (see prepareBackground); null
 // when there is no memory for it. Premultiplied pixels are the ones drawing
-// works on and draws from, so the result is kept in one copy.
+// works on and draws from, so the result is kept in one copy, made by
+// converting the picture's pixels once (the same pixels as drawing the
+// picture on a clear canvas).
 std::unique_ptr<gfx::Bitmap> faded(const gfx::Bitmap& source, COLORREF fadeColor, std::optional<int> fadeWidth,
                                    std::optional<int> fadeRight)
 {
     int w = int(source.width()), h = int(source.height());
     auto canvas = std::make_unique<gfx::Bitmap>();
-    if (w <= 0 || h <= 0 || !canvas->create(w, h, PixelFormat32bppPARGB))
+    if (w <= 0 || h <= 0 || !canvas->copyOf(source, PixelFormat32bppPARGB))
         return nullptr;
     gfx::Graphics graphics;
     graphics.fromImage(*canvas);
     graphics.setCompositingQuality(Gdiplus::CompositingQualityGammaCorrected);
-    graphics.drawImageRect(source, 0, 0, float(w), float(h));
 
     int a = fadeWidth ? *fadeWidth : int(w * 0.3);
     float fw = float(w), fh = float(h), fa = float(a);
