@@ -6,6 +6,8 @@
 #include "skin/core/engine.h"
 #include "skin/core/registry.h"
 
+#include "table_rows.h"
+
 #include <benchmark/benchmark.h>
 #include <velkaro/testing.h>
 
@@ -155,9 +157,11 @@ int main(int argc, char** argv)
     vt::startHeadless(1280, 1024);
     vs::createGlobalLists();
     vs::initSkinEngine();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    velkaro::bench::runWithTable(argc, argv,
+                                 {{"hot repaint: list view, toolbar button, radio, check box",
+                                   {"hot_listView", "hot_toolbar", "hot_radioButton", "hot_checkBox"},
+                                   "",
+                                   0.1}});
     DestroyWindow(gallery());
     vt::pumpUntilIdle();
     vs::shutdownGdiplus();

@@ -62,7 +62,7 @@ void drawBackgroundOnly(benchmark::State& state)
 {
     HWND hwnd = skinnedWindow(int(state.range(0)), int(state.range(1)));
     gfx::Image picture;
-    picture.fromBytes(vs::skinAt(vs::findSkinSlot(hwnd)).backgroundImage);
+    picture.fromBytes(vs::skinAt(vs::findSkinSlot(hwnd)).backgroundImage.bytes());
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP dib = gfx::createDib32(int(state.range(0)), int(state.range(1)));
     HGDIOBJ old = SelectObject(dc, dib);

@@ -2,6 +2,8 @@
 // to a memcpy of the same bytes, FillRect of the same size, and TextOutA.
 #include <windows.h>
 
+#include "table_rows.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -86,4 +88,12 @@ BENCHMARK(BM_TextOutShort);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    velkaro::bench::runWithTable(argc, argv,
+                                 {{"BitBlt 1024² SRCCOPY / memcpy of the same bytes",
+                                   {"BM_BitBltSrcCopy1024"},
+                                   "BM_MemcpySameBytes",
+                                   1.2}});
+    return 0;
+}

@@ -2,6 +2,8 @@
 // so the overhead of the flat interface shows as a ratio.
 #include <gdiplus.h>
 
+#include "table_rows.h"
+
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <png.h>
@@ -85,6 +87,7 @@ cairo_surface_t* photoSurface()
 
 void GdipDrawJpegImage(benchmark::State& state)
 {
+    session(); // GDI+ started before the first object is made
     GpBitmap* target = nullptr;
     GdipCreateBitmapFromScan0(kSize, kSize, 0, PixelFormat32bppARGB, nullptr, &target);
     GpGraphics* g = nullptr;
@@ -111,6 +114,7 @@ void CairoDrawImage(benchmark::State& state)
 
 void GdipFillLinearGradient(benchmark::State& state)
 {
+    session(); // GDI+ started before the first object is made
     GpBitmap* target = nullptr;
     GdipCreateBitmapFromScan0(kSize, 307, 0, PixelFormat32bppARGB, nullptr, &target);
     GpGraphics* g = nullptr;
@@ -146,6 +150,7 @@ void CairoFillLinearGradient(benchmark::State& state)
 
 void GdipDrawTwentyStrings(benchmark::State& state)
 {
+    session(); // GDI+ started before the first object is made
     GpBitmap* target = nullptr;
     GdipCreateBitmapFromScan0(400, 400, 0, PixelFormat32bppARGB, nullptr, &target);
     GpGraphics* g = nullptr;
@@ -232,4 +237,13 @@ BENCHMARK(GdipDrawTwentyStrings)->Unit(benchmark::kMillisecond);
 BENCHMARK(CairoDrawTwentyStrings)->Unit(benchmark::kMillisecond);
 BENCHMARK(GdipEncodePng)->Unit(benchmark::kMillisecond);
 BENCHMARK(LibpngEncodePng)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    velkaro::bench::runWithTable(
+        argc, argv,
+        {{"GdipDrawImage of a JPEG / Cairo drawing the same image", {"GdipDrawJpegImage"}, "CairoDrawImage", 2},
+         {"linear gradient fill / Cairo", {"GdipFillLinearGradient"}, "CairoFillLinearGradient", 1.5},
+         {"20 strings / Cairo", {"GdipDrawTwentyStrings"}, "CairoDrawTwentyStrings", 3}});
+    return 0;
+}

@@ -14,10 +14,16 @@
 #include "skin/core/skin_images.h"
 #include "skin/frame/render_frame.h"
 
+#include "table_rows.h"
+
 #include <benchmark/benchmark.h>
 #include <velkaro/assets.h>
+#include <velkaro/gfx/bitmap.h>
 #include <velkaro/gfx/dib.h>
 #include <velkaro/testing.h>
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -97,17 +103,30 @@ void loadButtonToEditorFrame(benchmark::State& state)
 }
 BENCHMARK(loadButtonToEditorFrame)->Unit(benchmark::kMillisecond);
 
-// Preparation each window pays for its background (both use the built-in
-// 1024 x 1024 picture): the average colour and the faded copy.
+// Preparation a window pays for its background (the built-in 1024 x 1024
+// picture): the average colour and the faded pixels, ready to draw.
 void windowBackgroundPreparation(benchmark::State& state)
 {
     const vs::Bytes& picture = vs::skinImages().windowBackground;
     for (auto _ : state) {
-        COLORREF colour = vs::averageColor(picture, 2000);
-        benchmark::DoNotOptimize(vs::prepareBackground(picture, colour).size());
+        vs::MeasuredBackground made = vs::measureAndPrepare(picture, 0);
+        benchmark::DoNotOptimize(made.picture.pixels());
     }
 }
 BENCHMARK(windowBackgroundPreparation)->Unit(benchmark::kMillisecond);
+
+// Baseline of the preparation: decoding the same JPEG once.
+void windowBackgroundDecode(benchmark::State& state)
+{
+    const vs::Bytes& picture = vs::skinImages().windowBackground;
+    for (auto _ : state) {
+        velkaro::gfx::Bitmap b;
+        b.fromBytes(picture);
+        benchmark::DoNotOptimize(b.getPixel(0, 0));
+        b.dispose();
+    }
+}
+BENCHMARK(windowBackgroundDecode)->Unit(benchmark::kMillisecond);
 
 // The editor's own preparation: the photograph and overlay 0 decoded once.
 void pictureAreaPreparation(benchmark::State& state)
@@ -150,6 +169,23 @@ void editorRender(benchmark::State& state)
 }
 BENCHMARK(editorRender)->Unit(benchmark::kMillisecond);
 
+// Baseline of a render: copying the bytes of a surface of the editor's size
+// at the speed a copy of 1024² has (gdi_blit's baseline): the copies go round
+// buffers as large as that one together, so no copy finds its bytes in the
+// core's own caches.
+void editorSurfaceMemcpy(benchmark::State& state)
+{
+    constexpr size_t kPixels = 226 * 388, kBuffers = 12; // 2 x 4.2 MB, as the 1024² copy
+    std::vector<uint32_t> from(kPixels * kBuffers, 0xFF336699u), to(kPixels * kBuffers);
+    size_t next = 0;
+    for (auto _ : state) {
+        std::memcpy(to.data() + next * kPixels, from.data() + next * kPixels, kPixels * sizeof from[0]);
+        benchmark::ClobberMemory();
+        next = (next + 1) % kBuffers;
+    }
+}
+BENCHMARK(editorSurfaceMemcpy)->Unit(benchmark::kMicrosecond);
+
 // Composing the picture area: the photograph scaled to cover it and the
 // overlay over it (done once per change, not per paint).
 void pictureAreaCompose(benchmark::State& state)
@@ -178,9 +214,13 @@ int main(int argc, char** argv)
     app::initRuntime();
     vs::createGlobalLists();
     vs::initSkinEngine();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    velkaro::bench::runWithTable(
+        argc, argv,
+        {{"editor full render / memcpy of the editor's 226 × 388 surface", {"editorRender"}, "editorSurfaceMemcpy", 25},
+         {"window background preparation / decoding its JPEG", {"windowBackgroundPreparation"},
+          "windowBackgroundDecode", 5},
+         {"program start → start window's first frame", {"programStartToFirstFrame"}, "", 25},
+         {"load button → editor's first frame", {"loadButtonToEditorFrame"}, "", 15}});
     vs::shutdownGdiplus();
     vs::releaseSkinEngine();
     return 0;

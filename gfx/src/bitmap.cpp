@@ -78,6 +78,14 @@ bool Bitmap::create(int width, int height, Gdiplus::PixelFormat format)
     return adopt(callFlat(&FlatApi::GdipCreateBitmapFromScan0, width, height, 0, format, nullptr, &bitmap), bitmap);
 }
 
+bool Bitmap::copyOf(const Bitmap& source, Gdiplus::PixelFormat format)
+{
+    Gdiplus::GpBitmap* bitmap = nullptr;
+    return adopt(callFlat(&FlatApi::GdipCloneBitmapAreaI, 0, 0, INT(source.width()), INT(source.height()), format,
+                          source.native(), &bitmap),
+                 bitmap);
+}
+
 bool Bitmap::fromIcon(HICON icon)
 {
     Gdiplus::GpBitmap* bitmap = nullptr;

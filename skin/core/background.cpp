@@ -10,6 +10,7 @@
 #include <velkaro/gfx/colors.h>
 #include <velkaro/gfx/graphics.h>
 
+#include <memory>
 #include <random>
 
 namespace velkaro::skin {
@@ -33,16 +34,13 @@ void fillBand(gfx::Graphics& graphics, Gdiplus::PointF from, Gdiplus::PointF to,
 
 int fadeKindOf(int layout) { return layout == 0 ? 0 : layout == 1 ? 1 : 2; }
 
-} // namespace
-
-COLORREF averageColor(const Bytes& picture, int sampleCount, std::optional<int> regionWidth,
-                      std::optional<int> regionHeight, const std::string& fileName)
+// The average colour of sampleCount pseudo-random pixels of a decoded
+// picture (see averageColor).
+COLORREF averageOf(const gfx::Bitmap& bitmap, int sampleCount, std::optional<int> regionWidth,
+                   std::optional<int> regionHeight)
 {
-    gfx::Bitmap bitmap;
-    if (!decode(bitmap, picture, fileName) || sampleCount <= 0)
-        return 0;
     int w = int(bitmap.width()), h = int(bitmap.height());
-    if (w <= 0 || h <= 0)
+    if (w <= 0 || h <= 0 || sampleCount <= 0)
         return 0;
     int left = 0, top = 0;
     if (regionWidth && *regionWidth >= 1 && *regionWidth < w)
@@ -60,25 +58,25 @@ COLORREF averageColor(const Bytes& picture, int sampleCount, std::optional<int> 
         green += (p >> 8) & 0xFF;
         blue += p & 0xFF;
     }
-    bitmap.dispose();
     unsigned n = unsigned(sampleCount);
     return 0xFF000000u | RGB(unsigned(red / n), unsigned(green / n), unsigned(blue / n));
 }
 
-Bytes prepareBackground(const Bytes& picture, COLORREF fadeColor, std::optional<int> fadeWidth,
-                        std::optional<int> fadeRight, const std::string& fileName)
+// A decoded picture with its far edges faded (see prepareBackground); null
+// when there is no memory for it. Premultiplied pixels are the ones drawing
+// works on and draws from, so the result is kept in one copy, made by
+// converting the picture's pixels once (the same pixels as drawing the
+// picture on a clear canvas).
+std::unique_ptr<gfx::Bitmap> faded(const gfx::Bitmap& source, COLORREF fadeColor, std::optional<int> fadeWidth,
+                                   std::optional<int> fadeRight)
 {
-    gfx::Bitmap source;
-    if (!decode(source, picture, fileName))
-        return {};
     int w = int(source.width()), h = int(source.height());
-    gfx::Bitmap canvas;
-    if (w <= 0 || h <= 0 || !canvas.create(w, h))
-        return {};
+    auto canvas = std::make_unique<gfx::Bitmap>();
+    if (w <= 0 || h <= 0 || !canvas->copyOf(source, PixelFormat32bppPARGB))
+        return nullptr;
     gfx::Graphics graphics;
-    graphics.fromImage(canvas);
+    graphics.fromImage(*canvas);
     graphics.setCompositingQuality(Gdiplus::CompositingQualityGammaCorrected);
-    graphics.drawImageRect(source, 0, 0, float(w), float(h));
 
     int a = fadeWidth ? *fadeWidth : int(w * 0.3);
     float fw = float(w), fh = float(h), fa = float(a);
@@ -89,12 +87,46 @@ Bytes prepareBackground(const Bytes& picture, COLORREF fadeColor, std::optional<
     else
         fillBand(graphics, {0, 0}, {fa, 0}, solid, clearWhite, 0, 0, fa, fh);
     fillBand(graphics, {0, fh - fa}, {0, fh}, gfx::toArgb(fadeColor, 0), solid, 0, fh - fa + 1, fw, fa);
-
     graphics.release();
-    Bytes png = canvas.saveToBytes(gfx::kPngFormatText);
-    canvas.dispose();
-    source.dispose();
-    return png;
+    return canvas;
+}
+
+} // namespace
+
+COLORREF averageColor(const Bytes& picture, int sampleCount, std::optional<int> regionWidth,
+                      std::optional<int> regionHeight, const std::string& fileName)
+{
+    gfx::Bitmap bitmap;
+    if (!decode(bitmap, picture, fileName))
+        return 0;
+    return averageOf(bitmap, sampleCount, regionWidth, regionHeight);
+}
+
+Bytes prepareBackground(const Bytes& picture, COLORREF fadeColor, std::optional<int> fadeWidth,
+                        std::optional<int> fadeRight, const std::string& fileName)
+{
+    gfx::Bitmap source;
+    if (!decode(source, picture, fileName))
+        return {};
+    std::unique_ptr<gfx::Bitmap> canvas = faded(source, fadeColor, fadeWidth, fadeRight);
+    return canvas ? canvas->saveToBytes(gfx::kPngFormatText) : Bytes{};
+}
+
+MeasuredBackground measureAndPrepare(const Bytes& picture, int fadeKind)
+{
+    auto source = std::make_unique<gfx::Bitmap>();
+    if (!source->fromBytes(picture))
+        return {};
+    COLORREF colour = averageOf(*source, 2000, std::nullopt, std::nullopt);
+    if (!colour)
+        return {};
+    if (fadeKind == 2)
+        return {colour, BackgroundPicture::fromBytes(picture, std::move(source))};
+    std::unique_ptr<gfx::Bitmap> canvas =
+        faded(*source, colour, std::nullopt, fadeKind == 1 ? std::optional<int>(0) : std::nullopt);
+    if (!canvas)
+        return {};
+    return {colour, BackgroundPicture::fromPixels(std::move(canvas))};
 }
 
 bool applyBackgroundPicture(int slot, const Bytes& picture)
@@ -107,26 +139,15 @@ bool applyBackgroundPicture(int slot, const Bytes& picture)
     if (last.fadeKind == fadeKind && last.source == picture) {
         skin.backgroundColor = last.colour;
         skin.backgroundImage = last.prepared;
-        skin.decodedBackground.reset();
         return true;
     }
     // A picture that does not decode leaves the window's current one alone.
-    COLORREF colour = averageColor(picture, 2000);
-    if (!colour)
+    MeasuredBackground made = measureAndPrepare(picture, fadeKind);
+    if (made.picture.empty())
         return false;
-    Bytes prepared;
-    if (fadeKind == 0)
-        prepared = prepareBackground(picture, colour);
-    else if (fadeKind == 1)
-        prepared = prepareBackground(picture, colour, std::nullopt, 0);
-    else
-        prepared = picture;
-    if (prepared.empty())
-        return false;
-    last = PreparedBackground{picture, fadeKind, colour, prepared};
-    skin.backgroundColor = colour;
-    skin.backgroundImage = std::move(prepared);
-    skin.decodedBackground.reset();
+    last = PreparedBackground{picture, fadeKind, made.colour, made.picture};
+    skin.backgroundColor = made.colour;
+    skin.backgroundImage = std::move(made.picture);
     return true;
 }
 

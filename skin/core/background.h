@@ -1,6 +1,7 @@
 // A window's background picture and the theme colour measured from it.
 #pragma once
 
+#include "skin/core/background_picture.h"
 #include "skin/core/types.h"
 
 #include <velkaro/skin.h>
@@ -25,6 +26,15 @@ COLORREF averageColor(const Bytes& picture, int sampleCount, std::optional<int> 
 // Empty when the picture cannot be decoded.
 Bytes prepareBackground(const Bytes& picture, COLORREF fadeColor, std::optional<int> fadeWidth = std::nullopt,
                         std::optional<int> fadeRight = std::nullopt, const std::string& fileName = {});
+
+// What a window shows for a picture and a fade (0 right, 1 left, 2 none):
+// the picture decoded once, measured for its average colour and faded into
+// it, kept as pixels. Colour 0 and no picture when it does not decode.
+struct MeasuredBackground {
+    COLORREF colour = 0;
+    BackgroundPicture picture;
+};
+MeasuredBackground measureAndPrepare(const Bytes& picture, int fadeKind);
 
 // setBackgroundPicture is public (<velkaro/skin.h>).
 

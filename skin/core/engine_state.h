@@ -7,6 +7,7 @@
 // function-local statics of its own, which could be gone by then.
 #pragma once
 
+#include "skin/core/background_picture.h"
 #include "skin/core/engine.h"
 #include "skin/core/registry.h"
 #include "skin/core/types.h"
@@ -21,7 +22,7 @@ struct PreparedBackground {
     Bytes source;
     int fadeKind = -1;  // the layout's fade: 0 right, 1 left, 2 none
     COLORREF colour = 0;
-    Bytes prepared;
+    BackgroundPicture prepared;
 };
 
 // The check mark recoloured for one accent colour.

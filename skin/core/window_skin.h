@@ -4,6 +4,7 @@
 // its blank entry; attaching fills in the rest.
 #pragma once
 
+#include "skin/core/background_picture.h"
 #include "skin/core/caption_button.h"
 #include "skin/core/control_entries.h"
 #include "skin/core/skin_list.h"
@@ -46,7 +47,7 @@ struct WindowSkin {
     int showCaptionText = 0;
     int captionBand = 0;
     WNDPROC prevWndProc = nullptr;
-    Bytes backgroundImage;
+    BackgroundPicture backgroundImage;
     int backgroundLayout = 0;
     COLORREF backgroundColor = 0;  // with 0xFF in the top byte once measured
     int tintColor = 0;             // -1 = no tint
@@ -108,10 +109,6 @@ struct WindowSkin {
     int fadeTimerOn = 0;
     int lastRenderWidth = 0;
     int lastRenderHeight = 0;
-
-    // backgroundImage decoded, kept so that a render does not decode the
-    // picture again; reset whenever backgroundImage changes.
-    std::unique_ptr<gfx::Image> decodedBackground;
 };
 
 } // namespace velkaro::skin

@@ -46,12 +46,9 @@ void drawBackground(WindowSkin& skin, gfx::Graphics& g, int W, int H)
 {
     bool picture = !skin.backgroundImage.empty();
     g.clear(picture ? toArgb(skin.backgroundColor, 255) : 0xFF000000u);
-    if (picture) {
-        if (!skin.decodedBackground) {
-            skin.decodedBackground = std::make_unique<gfx::Image>();
-            skin.decodedBackground->fromBytes(skin.backgroundImage);
-        }
-        const gfx::Image& image = *skin.decodedBackground;
+    const gfx::Image* pixels = skin.backgroundImage.pixels();
+    if (pixels) {
+        const gfx::Image& image = *pixels;
         float iw = float(image.width()), ih = float(image.height());
         switch (skin.backgroundLayout) {
         case 0:

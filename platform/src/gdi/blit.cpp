@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace vk::gdi {
 
@@ -37,21 +38,35 @@ OwnedSurface resample(const Surface& src, const RECT& sr, int dw, int dh, bool m
     if (sw <= 0 || sh <= 0)
         return out;
     const bool shrink = dw < sw || dh < sh;
+    // Same size, unmirrored and inside the source: every way of sampling
+    // picks the source pixels themselves.
+    if (dw == sw && dh == sh && !mirrorX && !mirrorY && sr.left >= 0 && sr.top >= 0 && sr.right <= src.width &&
+        sr.bottom <= src.height) {
+        for (int y = 0; y < dh; ++y)
+            std::memcpy(out.get().row(y), src.row(sr.top + y) + sr.left, size_t(dw) * 4);
+        return out;
+    }
+    if (!smooth) {
+        // The source column of each destination column, worked out once.
+        std::vector<int> columns(static_cast<size_t>(dw));
+        for (int x = 0; x < dw; ++x) {
+            int sx = dw >= sw ? sr.left + int(int64_t(x) * sw / dw) : sr.left + int((int64_t(x) * sw + sw / 2) / dw);
+            columns[size_t(mirrorX ? dw - 1 - x : x)] = clampi(sx, 0, src.width - 1);
+        }
+        for (int y = 0; y < dh; ++y) {
+            int sy = dh >= sh ? sr.top + int(int64_t(y) * sh / dh) : sr.top + int((int64_t(y) * sh + sh / 2) / dh);
+            const uint32_t* from = src.row(clampi(sy, 0, src.height - 1));
+            uint32_t* row = out.get().row(mirrorY ? dh - 1 - y : y);
+            for (int x = 0; x < dw; ++x)
+                row[x] = from[columns[size_t(x)]];
+        }
+        return out;
+    }
     for (int y = 0; y < dh; ++y) {
         int oy = mirrorY ? dh - 1 - y : y;
         uint32_t* row = out.get().row(oy);
         for (int x = 0; x < dw; ++x) {
             int ox = mirrorX ? dw - 1 - x : x;
-            if (!smooth) {
-                int sx = clampi(sr.left + int((int64_t(x) * sw + sw / 2) / dw), 0, src.width - 1);
-                int sy = clampi(sr.top + int((int64_t(y) * sh + sh / 2) / dh), 0, src.height - 1);
-                if (dw >= sw)
-                    sx = clampi(sr.left + int(int64_t(x) * sw / dw), 0, src.width - 1);
-                if (dh >= sh)
-                    sy = clampi(sr.top + int(int64_t(y) * sh / dh), 0, src.height - 1);
-                row[ox] = src.row(sy)[sx];
-                continue;
-            }
             if (shrink) {
                 // Average the source pixels this destination pixel covers.
                 int x0 = sr.left + int(int64_t(x) * sw / dw), x1 = sr.left + int(int64_t(x + 1) * sw / dw);

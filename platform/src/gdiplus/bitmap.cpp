@@ -4,6 +4,7 @@
 #include "gdiplus/pixels.h"
 #include "gdiplus/status.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -104,7 +105,11 @@ std::unique_ptr<Bitmap> cloneBitmap(const Bitmap& src, gp::Status& status)
 
 SurfacePtr bitmapToSurface(const Bitmap& bitmap)
 {
-    SurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height));
+    // Pixels without alpha are opaque to Cairo too, which then copies them
+    // instead of blending them.
+    bool opaque = !gp::IsAlphaPixelFormat(bitmap.format);
+    SurfacePtr s(cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, bitmap.width,
+                                            bitmap.height));
     if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS)
         return nullptr;
     cairo_surface_flush(s.get());
@@ -117,13 +122,83 @@ SurfacePtr bitmapToSurface(const Bitmap& bitmap)
     return s;
 }
 
+void Bitmap::Box::unite(int l, int t, int r, int b)
+{
+    if (r <= l || b <= t)
+        return;
+    if (empty()) {
+        *this = Box{l, t, r, b};
+        return;
+    }
+    x0 = std::min(x0, l);
+    y0 = std::min(y0, t);
+    x1 = std::max(x1, r);
+    y1 = std::max(y1, b);
+}
+
+namespace {
+
+// A premultiplied bitmap's rows are a Cairo surface as they are.
+bool rowsArePremultiplied(const Bitmap& b)
+{
+    return b.format == gp::PixelFormat(PixelFormat32bppPARGB) && b.stride > 0 && !b.userMemory;
+}
+
+} // namespace
+
 cairo_surface_t* cachedSurface(const Bitmap& bitmap)
 {
-    if (!bitmap.cache || bitmap.cacheVersion != bitmap.version || bitmap.userMemory) {
-        bitmap.cache = bitmapToSurface(bitmap);
-        bitmap.cacheVersion = bitmap.version;
+    if (bitmap.userMemory) {
+        bitmap.premul = bitmapToSurface(bitmap);
+        bitmap.premulVersion = bitmap.version;
+        return bitmap.premul.get();
     }
-    return bitmap.cache.get();
+    if (rowsArePremultiplied(bitmap)) {
+        if (!bitmap.premul) {
+            bitmap.premul.reset(cairo_image_surface_create_for_data(bitmap.scan0, CAIRO_FORMAT_ARGB32, bitmap.width,
+                                                                    bitmap.height, bitmap.stride));
+            if (cairo_surface_status(bitmap.premul.get()) != CAIRO_STATUS_SUCCESS) {
+                bitmap.premul.reset();
+                return nullptr;
+            }
+        } else if (bitmap.premulVersion != bitmap.version) {
+            cairo_surface_mark_dirty(bitmap.premul.get());
+        }
+        bitmap.premulVersion = bitmap.version;
+        return bitmap.premul.get();
+    }
+    // Rows are behind only while the copy is current, so a stale copy can
+    // always be made again from the rows.
+    assert(bitmap.staleRows.empty() || bitmap.premulVersion == bitmap.version);
+    if (!bitmap.premul || bitmap.premulVersion != bitmap.version) {
+        bitmap.premul = bitmapToSurface(bitmap);
+        bitmap.premulVersion = bitmap.version;
+    }
+    return bitmap.premul.get();
+}
+
+void syncRows(Bitmap& bitmap)
+{
+    Bitmap::Box box = bitmap.staleRows;
+    if (box.empty())
+        return;
+    bitmap.staleRows = {};
+    cairo_surface_t* s = bitmap.premul.get();
+    assert(s && bitmap.premulVersion == bitmap.version);
+    cairo_surface_flush(s);
+    const uint8_t* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    int bpp = bytesPerPixel(bitmap.format);
+    for (int y = box.y0; y < box.y1; ++y)
+        rowFromPremultiplied(bitmap.format, reinterpret_cast<const uint32_t*>(data + ptrdiff_t(y) * stride) + box.x0,
+                             bitmap.row(y) + ptrdiff_t(box.x0) * bpp, box.x1 - box.x0);
+}
+
+void dropPremultiplied(Bitmap& bitmap)
+{
+    assert(bitmap.staleRows.empty());
+    bitmap.premul.reset();
+    bitmap.premulVersion = 0;
 }
 
 } // namespace vk::gdiplus

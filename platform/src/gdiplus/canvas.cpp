@@ -1,5 +1,6 @@
 // See canvas.h.
 #include "gdiplus/canvas.h"
+#include "gdiplus/path_gradient_raster.h"
 #include "gdiplus/pixels.h"
 
 #include "gdi/dc_view.h"
@@ -31,6 +32,12 @@ double pixelCentreShift(const Graphics& g)
 
 void setBrushSource(cairo_t* cr, const Graphics& g, const Brush& brush)
 {
+    if (brush.type == gp::BrushTypePathGradient) {
+        if (PatternPtr kept = pathGradientSource(cr, static_cast<const PathGradientBrush&>(brush))) {
+            cairo_set_source(cr, kept.get());
+            return;
+        }
+    }
     PatternPtr p = brush.pattern();
     if (brush.type == gp::BrushTypeTextureFill) {
         // Texels sit on pixel centres, and are picked, not blended, when the
@@ -58,8 +65,8 @@ struct Target {
     vk::gdi::DcSurfaceView view; // for a DC target
     bool onDc = false;
     cairo_surface_t* surface = nullptr;
-    SurfacePtr direct; // a surface over the bitmap's own rows
-    bool writeBack = false;
+    SurfacePtr direct; // a surface over the DC's pixels, or a copy of caller memory
+    bool writeBack = false; // caller memory: written back after every drawing
 };
 
 gp::Status openTarget(Graphics& g, Target& t)
@@ -84,27 +91,22 @@ gp::Status openTarget(Graphics& g, Target& t)
         return gp::InvalidParameter;
     if (b->lock.active)
         return gp::WrongState;
-    if (gp::Status st = ensurePixels(*b); st != gp::Ok)
-        return st;
+    if (b->deferred)
+        if (gp::Status st = ensurePixels(*b); st != gp::Ok)
+            return st;
     t.bitmap = b;
-    if (b->format == gp::PixelFormat(PixelFormat32bppPARGB) && b->stride > 0) {
-        t.direct.reset(cairo_image_surface_create_for_data(b->scan0, CAIRO_FORMAT_ARGB32, b->width, b->height, b->stride));
-        if (cairo_surface_status(t.direct.get()) == CAIRO_STATUS_SUCCESS) {
-            t.surface = t.direct.get();
-            return gp::Ok;
-        }
-        t.direct.reset();
-    }
-    // Caller-owned memory may have changed behind our back: always refresh it.
-    if (!g.work || g.workVersion != b->version || b->userMemory) {
-        g.work = bitmapToSurface(*b);
-        if (!g.work)
+    if (b->userMemory) {
+        // Caller-owned memory may change behind our back, and the caller may
+        // read it at any time: a fresh copy is drawn on and written back.
+        t.direct = bitmapToSurface(*b);
+        if (!t.direct)
             return gp::OutOfMemory;
-        g.workVersion = b->version;
+        t.surface = t.direct.get();
+        t.writeBack = true;
+        return gp::Ok;
     }
-    t.surface = g.work.get();
-    t.writeBack = true;
-    return gp::Ok;
+    t.surface = cachedSurface(*b);
+    return t.surface ? gp::Ok : gp::OutOfMemory;
 }
 
 void closeDc(Target& t, const TouchedBox& box)
@@ -137,7 +139,7 @@ void closeDc(Target& t, const TouchedBox& box)
     }
 }
 
-void closeTarget(Graphics& g, Target& t, const TouchedBox& box)
+void closeTarget(Target& t, const TouchedBox& box)
 {
     if (t.onDc) {
         closeDc(t, box);
@@ -151,20 +153,25 @@ void closeTarget(Graphics& g, Target& t, const TouchedBox& box)
         x1 = std::min(b->width, int(std::ceil(box.x1)) + 1);
         y1 = std::min(b->height, int(std::ceil(box.y1)) + 1);
     }
-    if (t.writeBack && x1 > x0 && y1 > y0) {
-        cairo_surface_flush(t.surface);
-        uint8_t* data = cairo_image_surface_get_data(t.surface);
-        int stride = cairo_image_surface_get_stride(t.surface);
-        int bpp = bytesPerPixel(b->format);
-        for (int y = y0; y < y1; ++y)
-            rowFromPremultiplied(b->format, reinterpret_cast<const uint32_t*>(data + ptrdiff_t(y) * stride) + x0,
-                                 b->row(y) + ptrdiff_t(x0) * bpp, x1 - x0);
+    cairo_surface_flush(t.surface);
+    if (t.writeBack) {
+        if (x1 > x0 && y1 > y0) {
+            uint8_t* data = cairo_image_surface_get_data(t.surface);
+            int stride = cairo_image_surface_get_stride(t.surface);
+            int bpp = bytesPerPixel(b->format);
+            for (int y = y0; y < y1; ++y)
+                rowFromPremultiplied(b->format, reinterpret_cast<const uint32_t*>(data + ptrdiff_t(y) * stride) + x0,
+                                     b->row(y) + ptrdiff_t(x0) * bpp, x1 - x0);
+        }
+        ++b->version;
+        return;
     }
-    if (t.direct)
-        cairo_surface_flush(t.surface);
+    // The drawing stays in the premultiplied pixels; rows of other formats
+    // catch up when someone reads them.
+    if (b->format != gp::PixelFormat(PixelFormat32bppPARGB))
+        b->staleRows.unite(x0, y0, x1, y1);
     ++b->version;
-    if (t.writeBack)
-        g.workVersion = b->version;
+    b->premulVersion = b->version;
 }
 
 } // namespace
@@ -221,7 +228,7 @@ gp::Status paintOn(Graphics& g, const std::function<void(cairo_t*, TouchedBox&)>
         cairo_mask_surface(cr.get(), g.clipMask.get(), 0, 0);
     }
     cr.reset();
-    closeTarget(g, t, box);
+    closeTarget(t, box);
     return gp::Ok;
 }
 

@@ -79,8 +79,10 @@ const Bitmap* DeferredPicture::reducedFor(double needWidth, double needHeight, g
 
 gp::Status ensurePixels(Bitmap& bitmap)
 {
-    if (!bitmap.deferred)
+    if (!bitmap.deferred) {
+        syncRows(bitmap);
         return gp::Ok;
+    }
     std::unique_ptr<Bitmap> full;
     gp::Status st = bitmap.deferred->decodeFull(full);
     if (st != gp::Ok)

@@ -5,6 +5,7 @@
 #include "gdiplus/status.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace Gdiplus;
 using namespace vk::gdiplus;
@@ -148,6 +149,23 @@ PathData ellipsePath(REAL x, REAL y, REAL w, REAL h)
     return d;
 }
 
+SurfacePtr copyOfSurface(cairo_surface_t* s)
+{
+    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    SurfacePtr copy(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    if (cairo_surface_status(copy.get()) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    cairo_surface_flush(s);
+    cairo_surface_flush(copy.get());
+    const uint8_t* from = cairo_image_surface_get_data(s);
+    uint8_t* to = cairo_image_surface_get_data(copy.get());
+    int fromStride = cairo_image_surface_get_stride(s), toStride = cairo_image_surface_get_stride(copy.get());
+    for (int y = 0; y < h; ++y)
+        std::memcpy(to + ptrdiff_t(y) * toStride, from + ptrdiff_t(y) * fromStride, size_t(w) * 4);
+    cairo_surface_mark_dirty(copy.get());
+    return copy;
+}
+
 cairo_filter_t filterFor(InterpolationMode mode)
 {
     switch (mode) {
@@ -190,6 +208,12 @@ Status drawImage(GpGraphics* graphics, GpImage* image, double dx, double dy, dou
         const Bitmap* pixels =
             pixelsForDrawing(*b, b->width * alongX, b->height * alongY, scaleX, scaleY, pixelStatus);
         cairo_surface_t* src = pixels ? cachedSurface(*pixels) : nullptr;
+        // A bitmap drawn on itself is read from a copy taken before the drawing.
+        SurfacePtr own;
+        if (src && g->image == image) {
+            own = copyOfSurface(src);
+            src = own.get();
+        }
         if (!src) {
             if (pixelStatus == Ok)
                 pixelStatus = OutOfMemory;

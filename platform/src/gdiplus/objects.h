@@ -152,9 +152,19 @@ struct Bitmap : Object {
     std::shared_ptr<DeferredPicture> deferred;
     // Bumped on every change made through GDI+, so drawing caches know when to refresh.
     uint64_t version = 1;
-    // Premultiplied copy for drawing the bitmap elsewhere, valid for cacheVersion.
-    mutable SurfacePtr cache;
-    mutable uint64_t cacheVersion = 0;
+    // The pixels premultiplied, as Cairo draws on them and samples them: for
+    // 32bppPARGB a surface over the rows themselves, for other formats a copy
+    // that drawing on the bitmap works on and that is valid while
+    // premulVersion equals version. Drawing leaves its result there; the
+    // rows catch up (staleRows) only when a caller looks at them, so a
+    // picture drawn many times is converted to straight alpha once, if ever.
+    mutable SurfacePtr premul;
+    mutable uint64_t premulVersion = 0;
+    struct Box {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+        void unite(int l, int t, int r, int b);
+    } staleRows;
 
     struct Lock {
         bool active = false;
@@ -179,16 +189,23 @@ struct Bitmap : Object {
 // Largest picture we allocate: beyond it calls answer OutOfMemory before allocating.
 constexpr uint64_t kMaxPixels = 64ull * 1024 * 1024;
 
-// Gives a bitmap whose pixels are still in its file its full-size pixels;
-// every access to scan0 comes after it. Ok at once for other bitmaps.
+// Gives a bitmap whose pixels are still in its file its full-size pixels,
+// and brings rows that drawing left behind up to date; every access to
+// scan0 comes after it.
 gp::Status ensurePixels(Bitmap& bitmap);
+// Writes what drawing left in the premultiplied copy back to the rows.
+void syncRows(Bitmap& bitmap);
+// Forgets the premultiplied copy; for changes that move or replace the rows.
+void dropPremultiplied(Bitmap& bitmap);
 
 // A new bitmap with its own zeroed memory; null with status set when refused.
 std::unique_ptr<Bitmap> newBitmap(int width, int height, gp::PixelFormat format, gp::Status& status);
 std::unique_ptr<Bitmap> cloneBitmap(const Bitmap& src, gp::Status& status);
 // A premultiplied ARGB32 Cairo surface holding a copy of the bitmap's pixels.
 SurfacePtr bitmapToSurface(const Bitmap& bitmap);
-// The same, kept with the bitmap until it changes (caller memory is always re-read).
+// The bitmap's premultiplied surface (see Bitmap::premul), for drawing the
+// bitmap elsewhere or on it; caller memory is always read afresh. Null when
+// there is no memory for it.
 cairo_surface_t* cachedSurface(const Bitmap& bitmap);
 
 // --- Brushes and pens ----------------------------------------------------
@@ -309,9 +326,6 @@ struct Graphics : Object {
     cairo_matrix_t world{1, 0, 0, 1, 0, 0};
     RegionData clip; // device coordinates
 
-    // Premultiplied copy of a bitmap target, refreshed when the bitmap changed.
-    SurfacePtr work;
-    uint64_t workVersion = 0;
     SurfacePtr clipMask;
     bool clipMaskValid = false;
 };
@@ -320,6 +334,8 @@ struct Graphics : Object {
 std::string toUtf8(const WCHAR* s, int length);
 std::u16string toU16(const WCHAR* s);
 float fontPixelSize(const Font& font, float dpi);
+// Forgets the string layouts kept for drawing the same strings again.
+void dropKeptLayouts();
 
 } // namespace vk::gdiplus
 

@@ -131,6 +131,12 @@ void convertRow(Gdiplus::PixelFormat from, const uint8_t* src, Gdiplus::PixelFor
         std::memcpy(dst, src, size_t(count) * bytesPerPixel(from));
         return;
     }
+    // To premultiplied pixels, as drawing takes them: the row converter that
+    // feeds Cairo gives the same values without a call per pixel.
+    if (to == PixelFormat32bppPARGB && reinterpret_cast<uintptr_t>(dst) % alignof(uint32_t) == 0) {
+        rowToPremultiplied(from, src, reinterpret_cast<uint32_t*>(dst), count);
+        return;
+    }
     int sb = bytesPerPixel(from), db = bytesPerPixel(to);
     for (int i = 0; i < count; ++i)
         writePixel(to, dst + i * db, readPixel(from, src + i * sb));

@@ -120,12 +120,14 @@ extern "C" GpStatus WINGDIPAPI Gdiplus::DllExports::GdipImageRotateFlip(GpImage*
         if (st != Ok)
             return refuse(st);
     } else {
+        syncRows(*b);
         Status st = Ok;
         auto turned = turnedCopy(*b, turn, st);
         if (!turned)
             return refuse(st);
         // The pixels are the bitmap's own from now on, also when they were
         // the caller's before.
+        dropPremultiplied(*b);
         b->owned = std::move(turned->owned);
         b->scan0 = turned->scan0;
         b->stride = turned->stride;

@@ -1,5 +1,6 @@
 // GdiplusStartup/GdiplusShutdown, GdipAlloc/GdipFree and the status helper.
 #include "gdiplus/live_objects.h"
+#include "gdiplus/path_gradient_raster.h"
 #include "gdiplus/status.h"
 
 #include "core/last_error.h"
@@ -92,6 +93,10 @@ extern "C" VOID WINAPI Gdiplus::GdiplusShutdown(ULONG_PTR token)
     VK_GDIP_LOCK();
     // A zero, unknown or already used token does nothing.
     tokens().erase(token);
+    if (tokens().empty()) {
+        dropPathGradientRasters();
+        dropKeptLayouts();
+    }
 }
 
 extern "C" void* WINGDIPAPI Gdiplus::DllExports::GdipAlloc(size_t size)

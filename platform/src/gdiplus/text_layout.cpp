@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 
 namespace vk::gdiplus {
 void ensureFonts();
@@ -60,8 +61,8 @@ int utf16Units(const std::string& utf8, int byteOffset)
     return units;
 }
 
-PlacedText layoutString(cairo_t* cr, const Graphics* g, const std::string& text, const Font& font,
-                        const StringFormat* fmt, const RectF& rect)
+PlacedText buildLayout(cairo_t* cr, const Graphics* g, const std::string& text, const Font& font,
+                       const StringFormat* fmt, const RectF& rect)
 {
     PlacedText out;
     out.layout.reset(pango_cairo_create_layout(cr));
@@ -168,6 +169,109 @@ PlacedText layoutString(cairo_t* cr, const Graphics* g, const std::string& text,
     out.y = rect.Y + top;
     return out;
 }
+
+// Everything a layout depends on. Pango takes the transform's scale and
+// turn from the context the layout is made for, so the whole world
+// transform is part of it.
+struct LayoutKey {
+    std::string text;
+    std::string family;
+    double px = 0;
+    int style = 0;
+    bool hasFormat = false;
+    int flags = 0, align = 0, lineAlign = 0, trimming = 0, hotkeyPrefix = 0;
+    bool typographic = false;
+    float x = 0, y = 0, w = 0, h = 0;
+    int hint = 0;
+    double world[6] = {};
+
+    bool operator==(const LayoutKey& o) const
+    {
+        return text == o.text && family == o.family && px == o.px && style == o.style && hasFormat == o.hasFormat &&
+               flags == o.flags && align == o.align && lineAlign == o.lineAlign && trimming == o.trimming &&
+               hotkeyPrefix == o.hotkeyPrefix && typographic == o.typographic && x == o.x && y == o.y && w == o.w &&
+               h == o.h && hint == o.hint && std::equal(world, world + 6, o.world);
+    }
+};
+
+struct KeptLayout {
+    LayoutKey key;
+    PlacedText placed;
+};
+
+// Layouts of the strings drawn or measured lately, most recent first: a
+// paint draws the same captions and items again and again, and laying a
+// string out costs far more than drawing its glyphs.
+constexpr size_t kKeptLayouts = 128;
+
+std::list<KeptLayout>& keptLayouts()
+{
+    static auto* kept = new std::list<KeptLayout>; // outlives every static that draws at exit
+    return *kept;
+}
+
+PlacedText copyOf(const PlacedText& p)
+{
+    PlacedText out;
+    out.layout.reset(PANGO_LAYOUT(g_object_ref(p.layout.get())));
+    out.x = p.x;
+    out.y = p.y;
+    out.width = p.width;
+    out.height = p.height;
+    out.padding = p.padding;
+    out.lines = p.lines;
+    out.fitted = p.fitted;
+    return out;
+}
+
+PlacedText layoutString(cairo_t* cr, const Graphics* g, const std::string& text, const Font& font,
+                        const StringFormat* fmt, const RectF& rect)
+{
+    LayoutKey key;
+    key.text = text;
+    key.family = font.fcFamily;
+    key.px = fontPixelSize(font, 96.0f);
+    key.style = font.style;
+    if (fmt) {
+        key.hasFormat = true;
+        key.flags = fmt->flags;
+        key.align = int(fmt->align);
+        key.lineAlign = int(fmt->lineAlign);
+        key.trimming = int(fmt->trimming);
+        key.hotkeyPrefix = fmt->hotkeyPrefix;
+        key.typographic = fmt->typographic;
+    }
+    key.x = rect.X;
+    key.y = rect.Y;
+    key.w = rect.Width;
+    key.h = rect.Height;
+    key.hint = int(g ? g->textHint : TextRenderingHintSystemDefault);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const double world[6] = {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
+    std::copy(world, world + 6, key.world);
+
+    std::list<KeptLayout>& kept = keptLayouts();
+    auto it = std::find_if(kept.begin(), kept.end(), [&](const KeptLayout& k) { return k.key == key; });
+    if (it != kept.end()) {
+        kept.splice(kept.begin(), kept, it);
+        return copyOf(kept.front().placed);
+    }
+    PlacedText placed = buildLayout(cr, g, text, font, fmt, rect);
+    kept.push_front(KeptLayout{std::move(key), copyOf(placed)});
+    if (kept.size() > kKeptLayouts)
+        kept.pop_back();
+    return placed;
+}
+
+} // namespace
+
+void vk::gdiplus::dropKeptLayouts()
+{
+    keptLayouts().clear();
+}
+
+namespace {
 
 bool validRect(const RectF* r)
 {

@@ -128,6 +128,30 @@ TEST(TransparentBlt, LeavesKeyColouredPixelsAlone)
     EXPECT_FALSE(TransparentBlt(dst.dc, 0, 0, -1, 2, src.dc, 0, 0, 3, 1, 0));
 }
 
+// Unscaled copies take the source pixels themselves, from wherever the
+// source rectangle starts; stretched ones pick the same pixel for every
+// copy of it, mirrored or not.
+TEST(TransparentBlt, UnscaledAndStretchedCopiesPickTheirSourcePixels)
+{
+    Canvas src(4, 3, 0);
+    for (int i = 0; i < 12; ++i)
+        src.bits[i] = 0x010101u * uint32_t(i + 1);
+    auto at = [&](int x, int y) { return 0x010101u * uint32_t(y * 4 + x + 1); };
+    Canvas same(2, 2, 0xFFFFFF);
+    ASSERT_TRUE(TransparentBlt(same.dc, 0, 0, 2, 2, src.dc, 1, 1, 2, 2, RGB(255, 0, 255)));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            EXPECT_EQ(same.rgb(x, y), at(x + 1, y + 1)) << x << "," << y;
+    Canvas wide(9, 1, 0xFFFFFF);
+    ASSERT_TRUE(TransparentBlt(wide.dc, 0, 0, 9, 1, src.dc, 1, 2, 3, 1, RGB(255, 0, 255)));
+    for (int x = 0; x < 9; ++x)
+        EXPECT_EQ(wide.rgb(x, 0), at(1 + x / 3, 2)) << x;
+    Canvas mirrored(6, 1, 0xFFFFFF);
+    ASSERT_TRUE(StretchBlt(mirrored.dc, 5, 0, -6, 1, src.dc, 0, 0, 3, 1, SRCCOPY));
+    for (int x = 0; x < 6; ++x)
+        EXPECT_EQ(mirrored.rgb(x, 0), at(2 - x / 2, 0)) << x;
+}
+
 TEST(AlphaBlend, PremultipliedPerPixelAndConstantAlpha)
 {
     Canvas src(2, 1, 0);

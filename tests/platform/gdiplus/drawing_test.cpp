@@ -157,6 +157,47 @@ TEST_F(Drawing, PathGradientFocusScalesKeepTheCentreSolid)
     GdipDeletePath(path);
 }
 
+// A path gradient painted again reuses the pixels of the last paint only
+// when nothing it depends on changed: not after a colour change, nor at
+// another place or scale.
+TEST_F(Drawing, PathGradientPaintedAgainFollowsEveryChange)
+{
+    GpGraphics* g = canvas(40, 20);
+    GpPath* path = nullptr;
+    ASSERT_EQ(Ok, GdipCreatePath(FillModeAlternate, &path));
+    ASSERT_EQ(Ok, GdipAddPathEllipseI(path, 0, 0, 20, 20));
+    GpPathGradient* grad = nullptr;
+    ASSERT_EQ(Ok, GdipCreatePathGradientFromPath(path, &grad));
+    auto* brush = reinterpret_cast<GpBrush*>(grad);
+    ARGB surround = 0xff0000ff;
+    INT count = 1;
+    ASSERT_EQ(Ok, GdipSetPathGradientSurroundColorsWithCount(grad, &surround, &count));
+    ASSERT_EQ(Ok, GdipSetPathGradientFocusScales(grad, 0.5f, 0.5f));
+
+    ASSERT_EQ(Ok, GdipSetPathGradientCenterColor(grad, 0xffff0000));
+    ASSERT_EQ(Ok, GdipFillRectangleI(g, brush, 0, 0, 20, 20));
+    EXPECT_TRUE(near(pixel(10, 10), 0xffff0000, 6)) << std::hex << pixel(10, 10);
+    ASSERT_EQ(Ok, GdipSetPathGradientCenterColor(grad, 0xff00ff00));
+    ASSERT_EQ(Ok, GdipFillRectangleI(g, brush, 0, 0, 20, 20));
+    EXPECT_TRUE(near(pixel(10, 10), 0xff00ff00, 6)) << std::hex << pixel(10, 10);
+
+    // Moved right by 20: the same colours there, nothing outside the ellipse.
+    ASSERT_EQ(Ok, GdipTranslateWorldTransform(g, 20, 0, MatrixOrderPrepend));
+    ASSERT_EQ(Ok, GdipFillRectangleI(g, brush, 0, 0, 20, 20));
+    EXPECT_TRUE(near(pixel(30, 10), 0xff00ff00, 6)) << std::hex << pixel(30, 10);
+    EXPECT_EQ(0xffffffffu, pixel(20, 0));
+    // Halved: the centre lands at (25, 5), the old centre keeps its colour
+    // and the corner beyond the small ellipse is untouched.
+    ASSERT_EQ(Ok, GdipGraphicsClear(g, 0xffffffff));
+    ASSERT_EQ(Ok, GdipScaleWorldTransform(g, 0.5f, 0.5f, MatrixOrderPrepend));
+    ASSERT_EQ(Ok, GdipSetPathGradientCenterColor(grad, 0xffff0000));
+    ASSERT_EQ(Ok, GdipFillRectangleI(g, brush, 0, 0, 20, 20));
+    EXPECT_TRUE(near(pixel(25, 5), 0xffff0000, 6)) << std::hex << pixel(25, 5);
+    EXPECT_EQ(0xffffffffu, pixel(30, 10));
+    GdipDeleteBrush(brush);
+    GdipDeletePath(path);
+}
+
 TEST_F(Drawing, TextureWrapModes)
 {
     // A 2 x 2 texture: red green / blue white.

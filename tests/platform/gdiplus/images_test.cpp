@@ -2,6 +2,7 @@
 #include "gdiplus_fixture.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -86,6 +87,96 @@ TEST_F(Images, LockBitsReadsAndWritesInTheRequestedFormat)
     EXPECT_EQ(WrongState, GdipBitmapUnlockBits(m_bitmap, &data));
     Rect outside(3, 3, 2, 2);
     EXPECT_EQ(InvalidParameter, GdipBitmapLockBits(m_bitmap, &outside, ImageLockModeRead, PixelFormat32bppARGB, &data));
+}
+
+// Drawing leaves its result premultiplied and the rows catch up only when
+// read: every way of looking at a bitmap must see what was drawn last, and
+// a pixel set between two drawings must be in the second.
+TEST_F(Images, EveryReaderSeesTheLastDrawing)
+{
+    struct Case {
+        PixelFormat format;
+        ARGB expected; // 0x80ff0000 drawn over opaque white
+    };
+    const Case cases[] = {
+        {PixelFormat32bppARGB, 0xffff7f7f},
+        {PixelFormat32bppPARGB, 0xffff7f7f},
+        {PixelFormat32bppRGB, 0xffff7f7f},
+        {PixelFormat24bppRGB, 0xffff7f7f},
+    };
+    auto near = [](ARGB a, ARGB b) {
+        for (int sh = 0; sh < 32; sh += 8)
+            if (std::abs(int((a >> sh) & 0xff) - int((b >> sh) & 0xff)) > 1)
+                return false;
+        return true;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        GpBitmap* bmp = nullptr;
+        ASSERT_EQ(Ok, GdipCreateBitmapFromScan0(4, 4, 0, c.format, nullptr, &bmp));
+        GpGraphics* g = nullptr;
+        ASSERT_EQ(Ok, GdipGetImageGraphicsContext(bmp, &g));
+        ASSERT_EQ(Ok, GdipGraphicsClear(g, 0xffffffff));
+        GpSolidFill* red = nullptr;
+        ASSERT_EQ(Ok, GdipCreateSolidFill(0x80ff0000, &red));
+        ASSERT_EQ(Ok, GdipFillRectangleI(g, red, 0, 0, 2, 4)); // the left half
+
+        ARGB got = 0;
+        ASSERT_EQ(Ok, GdipBitmapGetPixel(bmp, 1, 1, &got));
+        EXPECT_PRED2(near, c.expected, got);
+        ASSERT_EQ(Ok, GdipBitmapGetPixel(bmp, 3, 1, &got));
+        EXPECT_EQ(0xffffffffu, got);
+
+        BitmapData data{};
+        Rect all(0, 0, 4, 4);
+        ASSERT_EQ(Ok, GdipBitmapLockBits(bmp, &all, ImageLockModeRead, PixelFormat32bppARGB, &data));
+        EXPECT_PRED2(near, c.expected, static_cast<const ARGB*>(data.Scan0)[0]);
+        ASSERT_EQ(Ok, GdipBitmapUnlockBits(bmp, &data));
+
+        // A pixel set by hand, then drawn over: both changes stay.
+        ASSERT_EQ(Ok, GdipBitmapSetPixel(bmp, 3, 0, 0xff0000ff));
+        ASSERT_EQ(Ok, GdipFillRectangleI(g, red, 0, 3, 4, 1)); // the bottom row
+        ASSERT_EQ(Ok, GdipBitmapGetPixel(bmp, 3, 0, &got));
+        EXPECT_EQ(0xff0000ffu, got);
+        ASSERT_EQ(Ok, GdipBitmapGetPixel(bmp, 3, 3, &got));
+        EXPECT_PRED2(near, c.expected, got);
+
+        // The bitmap drawn on itself, one column to the right, reads the
+        // pixels as they were before that drawing.
+        ASSERT_EQ(Ok, GdipDrawImageRectRectI(g, bmp, 1, 0, 3, 1, 0, 0, 3, 1, UnitPixel, nullptr, nullptr, nullptr));
+        ASSERT_EQ(Ok, GdipBitmapGetPixel(bmp, 2, 0, &got));
+        EXPECT_PRED2(near, c.expected, got);
+        ASSERT_EQ(Ok, GdipBitmapGetPixel(bmp, 3, 0, &got));
+        EXPECT_EQ(0xffffffffu, got);
+
+        ASSERT_EQ(Ok, GdipFillRectangleI(g, red, 3, 1, 1, 1));
+        GpImage* copy = nullptr;
+        ASSERT_EQ(Ok, GdipCloneImage(bmp, &copy));
+        ASSERT_EQ(Ok, GdipBitmapGetPixel(static_cast<GpBitmap*>(copy), 3, 1, &got));
+        EXPECT_PRED2(near, c.expected, got);
+        GdipDisposeImage(copy);
+
+        IStream* stream = nullptr;
+        ASSERT_EQ(S_OK, CreateStreamOnHGlobal(nullptr, TRUE, &stream));
+        ASSERT_EQ(Ok, GdipSaveImageToStream(bmp, stream, &kPng, nullptr));
+        LARGE_INTEGER zero{};
+        ASSERT_EQ(S_OK, stream->Seek(zero, STREAM_SEEK_SET, nullptr));
+        GpBitmap* back = nullptr;
+        ASSERT_EQ(Ok, GdipCreateBitmapFromStream(stream, &back));
+        ASSERT_EQ(Ok, GdipBitmapGetPixel(back, 3, 1, &got));
+        EXPECT_PRED2(near, c.expected, got);
+        GdipDisposeImage(back);
+        stream->Release();
+
+        // Turned a quarter clockwise, the pixel (3, 2) lands on (1, 3).
+        ASSERT_EQ(Ok, GdipFillRectangleI(g, red, 3, 2, 1, 1));
+        GdipDeleteGraphics(g);
+        GdipDeleteBrush(red);
+        ASSERT_EQ(Ok, GdipImageRotateFlip(bmp, Rotate90FlipNone));
+        ASSERT_EQ(Ok, GdipBitmapGetPixel(bmp, 1, 3, &got));
+        EXPECT_PRED2(near, c.expected, got);
+        GdipDisposeImage(bmp);
+    }
 }
 
 TEST_F(Images, EncoderListHasTheRealGuids)

@@ -110,6 +110,35 @@ TEST_F(Text, AlignmentPlacesTextInsideItsRectangle)
     GdipDeleteFont(f);
 }
 
+// The same string drawn again in the same rectangle follows a change of its
+// text, its font and the world transform.
+TEST_F(Text, DrawnAgainFollowsTextFontAndTransform)
+{
+    GpGraphics* g = canvas(200, 80);
+    GpFont* small = font("DejaVu Sans", 12);
+    GpFont* big = font("DejaVu Sans", 24);
+    GpSolidFill* black = nullptr;
+    GdipCreateSolidFill(0xff000000, &black);
+    RectF rect(0, 0, 100, 40);
+    auto inkOf = [&](const char16_t* text, GpFont* f) {
+        GdipGraphicsClear(g, 0xffffffff);
+        EXPECT_EQ(Ok, GdipDrawString(g, w(text), -1, f, &rect, nullptr, reinterpret_cast<GpBrush*>(black)));
+        return ink(200, 80);
+    };
+    Ink first = inkOf(u"Hi", small);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.x1, inkOf(u"Hi", small).x1);
+    EXPECT_GT(inkOf(u"Hi Hi", small).x1, first.x1 + 10);
+    EXPECT_GT(inkOf(u"Hi", big).y1, first.y1 + 5);
+    GdipScaleWorldTransform(g, 2, 2, MatrixOrderPrepend);
+    Ink scaled = inkOf(u"Hi", small);
+    EXPECT_GT(scaled.x1, first.x1 * 2 - 4);
+    EXPECT_GT(scaled.y1, first.y1 * 2 - 4);
+    GdipDeleteBrush(reinterpret_cast<GpBrush*>(black));
+    GdipDeleteFont(small);
+    GdipDeleteFont(big);
+}
+
 TEST_F(Text, EllipsisTrimmingFitsTheRectangle)
 {
     GpGraphics* g = canvas(300, 30);

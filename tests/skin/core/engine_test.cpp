@@ -118,7 +118,7 @@ TEST_F(EngineTest, ReleaseFreesEveryRecord)
     initSkinEngine();
     for (int i = 0; i < 3; ++i) {
         WindowSkin skin;
-        skin.backgroundImage.assign(1000, 7);
+        skin.backgroundImage = BackgroundPicture::fromBytes(Bytes(1000, 7));
         skin.captionButtons.append(CaptionButton{});
         skinRegistry().append(std::move(skin));
     }

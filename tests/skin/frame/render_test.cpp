@@ -79,12 +79,12 @@ TEST_F(RenderTest, SetBackgroundPictureNeedsAnAttachedWindowAndADecodablePicture
     HWND hwnd = open(300, 200);
     EXPECT_EQ(vs::setBackgroundPicture(hwnd, vs::Bytes{}), 0);
     ASSERT_EQ(vs::setBackgroundPicture(hwnd, picture, 3), 1);
-    EXPECT_EQ(skinOf(hwnd).backgroundImage, picture);  // layout 3 keeps the picture as it is
+    EXPECT_EQ(skinOf(hwnd).backgroundImage.bytes(), picture);  // layout 3 keeps the picture as it is
     EXPECT_EQ(skinOf(hwnd).backgroundColor, 0xFF000000u | RGB(0x10, 0x20, 0x30));
 
     // A picture that does not decode leaves the current one and the layout.
     EXPECT_EQ(vs::setBackgroundPicture(hwnd, vs::Bytes{'B', 'M', 0, 1}, 0), 0);
-    EXPECT_EQ(skinOf(hwnd).backgroundImage, picture);
+    EXPECT_EQ(skinOf(hwnd).backgroundImage.bytes(), picture);
     EXPECT_EQ(skinOf(hwnd).backgroundLayout, 3);
 }
 
@@ -100,18 +100,18 @@ TEST_F(RenderTest, SamePictureIsPreparedOnceForEveryWindow)
     ASSERT_EQ(vs::setBackgroundPicture(second, picture), 1);
     vs::WindowSkin& a = skinOf(first);
     vs::WindowSkin& b = skinOf(second);
-    EXPECT_EQ(a.backgroundImage, b.backgroundImage);
+    EXPECT_EQ(a.backgroundImage.bytes(), b.backgroundImage.bytes());
     EXPECT_EQ(a.backgroundColor, b.backgroundColor);
-    EXPECT_EQ(b.backgroundImage, vs::prepareBackground(picture, a.backgroundColor));
+    EXPECT_EQ(b.backgroundImage.bytes(), vs::prepareBackground(picture, a.backgroundColor));
 
     ASSERT_EQ(vs::setBackgroundPicture(second, picture, 1), 1);
-    EXPECT_EQ(b.backgroundImage, vs::prepareBackground(picture, a.backgroundColor, std::nullopt, 0));
-    EXPECT_NE(b.backgroundImage, a.backgroundImage);
+    EXPECT_EQ(b.backgroundImage.bytes(), vs::prepareBackground(picture, a.backgroundColor, std::nullopt, 0));
+    EXPECT_NE(b.backgroundImage.bytes(), a.backgroundImage.bytes());
 
     vs::Bytes other = makePicture(64, 48, [](int, int) { return 0xFF204080u; });
     ASSERT_EQ(vs::setBackgroundPicture(first, other), 1);
     EXPECT_EQ(a.backgroundColor, 0xFF804020u);
-    EXPECT_NE(a.backgroundImage, b.backgroundImage);
+    EXPECT_NE(a.backgroundImage.bytes(), b.backgroundImage.bytes());
 }
 
 TEST_F(RenderTest, NoPictureRendersBlackInsideTheBorder)
@@ -138,7 +138,7 @@ TEST_F(RenderTest, RightAlignedPictureWiderThanTheWindow)
     });
     ASSERT_EQ(vs::setBackgroundPicture(hwnd, picture, 1), 1);
     vt::pumpUntilIdle();
-    Decoded prepared(skinOf(hwnd).backgroundImage);
+    Decoded prepared(skinOf(hwnd).backgroundImage.bytes());
     for (POINT p : {POINT{100, 100}, POINT{200, 60}, POINT{290, 150}})
         EXPECT_EQ(frameAt(hwnd, p.x, p.y), rgbOf(prepared.at(p.x + 300, p.y))) << p.x;
 }

@@ -18,6 +18,8 @@ public:
     bool fromBytes(std::span<const unsigned char> bytes, bool icm = false) override;
     // Fully transparent pixels.
     bool create(int width, int height, Gdiplus::PixelFormat format = PixelFormat32bppARGB);
+    // A copy of all of source's pixels in the given format.
+    bool copyOf(const Bitmap& source, Gdiplus::PixelFormat format);
     bool fromIcon(HICON icon);
     // A GDI bitmap of the pixels over `background`; the caller deletes it.
     HBITMAP toHBITMAP(Gdiplus::ARGB background) const;

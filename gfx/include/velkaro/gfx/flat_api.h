@@ -74,6 +74,7 @@
     X(Gdiplus::DllExports, GdipCreateBitmapFromScan0)     \
     X(Gdiplus::DllExports, GdipCreateBitmapFromHICON)     \
     X(Gdiplus::DllExports, GdipCreateHBITMAPFromBitmap)   \
+    X(Gdiplus::DllExports, GdipCloneBitmapAreaI)          \
     X(Gdiplus::DllExports, GdipDisposeImage)              \
     X(Gdiplus::DllExports, GdipGetImageWidth)             \
     X(Gdiplus::DllExports, GdipGetImageHeight)            \

@@ -1,0 +1,162 @@
+// See path_gradient_raster.h.
+#include "gdiplus/path_gradient_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <list>
+
+namespace vk::gdiplus {
+
+namespace {
+
+// Everything the mesh's pixels depend on; the raster is reused only for an
+// exact match.
+struct RasterKey {
+    cairo_matrix_t ctm{};
+    std::vector<gp::PointF> points;
+    std::vector<uint8_t> types;
+    std::vector<gp::ARGB> surround;
+    gp::ARGB centerColor = 0;
+    gp::PointF center;
+    float focusX = 0, focusY = 0;
+
+    bool operator==(const RasterKey& o) const
+    {
+        auto samePoints = [](const std::vector<gp::PointF>& a, const std::vector<gp::PointF>& b) {
+            if (a.size() != b.size())
+                return false;
+            for (size_t i = 0; i < a.size(); ++i)
+                if (a[i].X != b[i].X || a[i].Y != b[i].Y)
+                    return false;
+            return true;
+        };
+        return ctm.xx == o.ctm.xx && ctm.yx == o.ctm.yx && ctm.xy == o.ctm.xy && ctm.yy == o.ctm.yy &&
+               ctm.x0 == o.ctm.x0 && ctm.y0 == o.ctm.y0 && centerColor == o.centerColor && center.X == o.center.X &&
+               center.Y == o.center.Y && focusX == o.focusX && focusY == o.focusY && types == o.types &&
+               surround == o.surround && samePoints(points, o.points);
+    }
+};
+
+struct Raster {
+    RasterKey key;
+    SurfacePtr pixels;
+    int left = 0, top = 0; // device position of the raster's first pixel
+    size_t bytes = 0;
+};
+
+// Small: the hover paints of a window's controls fit many times over, and
+// the batch run's memory stays flat.
+constexpr size_t kMaxRasterBytes = 512 * 1024;
+constexpr size_t kMaxKeptBytes = 2 * 1024 * 1024;
+
+struct RasterCache {
+    std::list<Raster> rasters; // most recently used first
+    size_t bytes = 0;
+};
+
+RasterCache& cache()
+{
+    static RasterCache* c = new RasterCache; // outlives every static that draws at exit
+    return *c;
+}
+
+RasterKey keyOf(cairo_t* cr, const PathGradientBrush& b)
+{
+    RasterKey k;
+    cairo_get_matrix(cr, &k.ctm);
+    k.points = b.boundary.points;
+    k.types = b.boundary.types;
+    k.surround = b.surround;
+    k.centerColor = b.centerColor;
+    k.center = b.center;
+    k.focusX = b.focusX;
+    k.focusY = b.focusY;
+    return k;
+}
+
+// The raster of the brush's mesh over the device pixels its boundary spans.
+bool rasterize(const PathGradientBrush& b, const cairo_matrix_t& ctm, Raster& out)
+{
+    if (b.boundary.points.empty())
+        return false;
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (const gp::PointF& p : b.boundary.points) {
+        double x = p.X, y = p.Y;
+        cairo_matrix_transform_point(&ctm, &x, &y);
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return false;
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+    // Curves stay inside their control points' box, as the mesh does.
+    if (x0 < -1e6 || y0 < -1e6 || x1 > 1e6 || y1 > 1e6)
+        return false;
+    int left = int(std::floor(x0)) - 1, top = int(std::floor(y0)) - 1;
+    int right = int(std::ceil(x1)) + 1, bottom = int(std::ceil(y1)) + 1;
+    size_t bytes = size_t(right - left) * size_t(bottom - top) * 4;
+    if (bytes > kMaxRasterBytes)
+        return false;
+    SurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top));
+    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS)
+        return false;
+    PatternPtr mesh = b.pattern();
+    ContextPtr cr(cairo_create(s.get()));
+    cairo_translate(cr.get(), -left, -top);
+    cairo_transform(cr.get(), &ctm);
+    cairo_set_source(cr.get(), mesh.get());
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr.get());
+    cr.reset();
+    cairo_surface_flush(s.get());
+    out.pixels = std::move(s);
+    out.left = left;
+    out.top = top;
+    out.bytes = bytes;
+    return true;
+}
+
+} // namespace
+
+PatternPtr pathGradientSource(cairo_t* cr, const PathGradientBrush& brush)
+{
+    RasterCache& c = cache();
+    RasterKey key = keyOf(cr, brush);
+    auto it = std::find_if(c.rasters.begin(), c.rasters.end(), [&](const Raster& r) { return r.key == key; });
+    if (it != c.rasters.end()) {
+        c.rasters.splice(c.rasters.begin(), c.rasters, it);
+    } else {
+        Raster r;
+        if (!rasterize(brush, key.ctm, r))
+            return nullptr;
+        r.key = std::move(key);
+        c.bytes += r.bytes;
+        c.rasters.push_front(std::move(r));
+        while (c.bytes > kMaxKeptBytes && c.rasters.size() > 1) {
+            c.bytes -= c.rasters.back().bytes;
+            c.rasters.pop_back();
+        }
+    }
+    const Raster& r = c.rasters.front();
+    PatternPtr p(cairo_pattern_create_for_surface(r.pixels.get()));
+    // User space to the raster's pixels: the drawing's transform, then the
+    // raster's place on the device.
+    cairo_matrix_t toRaster, shift;
+    cairo_matrix_init_translate(&shift, -r.left, -r.top);
+    cairo_matrix_multiply(&toRaster, &r.key.ctm, &shift);
+    cairo_pattern_set_matrix(p.get(), &toRaster);
+    cairo_pattern_set_filter(p.get(), CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_extend(p.get(), CAIRO_EXTEND_NONE);
+    return p;
+}
+
+void dropPathGradientRasters()
+{
+    RasterCache& c = cache();
+    c.rasters.clear();
+    c.bytes = 0;
+}
+
+} // namespace vk::gdiplus
