@@ -5,7 +5,11 @@
 set -uo pipefail
 name=$1 program=$2 wine_log=$3 expectations=$4 compare=$5 out=$6
 mkdir -p "$out"
-timeout 120 "$program" >"$out/$name.ours.log" 2>"$out/$name.ours.err"
+# Each program runs in a folder of its own: the ones that make files name
+# them relative to it, and tests run side by side.
+rm -rf "$out/run-$name"
+mkdir -p "$out/run-$name"
+(cd "$out/run-$name" && timeout 120 "$program") >"$out/$name.ours.log" 2>"$out/$name.ours.err"
 rc=$?
 if [ $rc -ne 0 ]; then
   echo "conformance: $name exited with status $rc on our layer:"

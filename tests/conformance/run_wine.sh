@@ -11,7 +11,9 @@ for exe in "$@"; do
   name=$(basename "$exe" .exe)
   name=${name#conformance-}
   rm -f "$out/$name.wine.log"
-  if ! timeout 120 wine "$exe" >"$out/$name.wine.log" 2>"$out/$name.wine.err"; then
+  rm -rf "$out/wine-$name"
+  mkdir -p "$out/wine-$name"
+  if ! (cd "$out/wine-$name" && timeout 120 wine "$exe") >"$out/$name.wine.log" 2>"$out/$name.wine.err"; then
     echo "conformance: $name exited with a failure on Wine (see $out/$name.wine.err)"
     status=1
   fi

@@ -214,12 +214,51 @@ void subclassingAndProperties()
     OBS_CALL("SetProp.destroyed", SetPropA(w, "ObsProp", (HANDLE)1));
 }
 
+// The frame of an overlapped window: what DefWindowProc's hit test says
+// about its parts, and the client area inside the frame metrics.
+void nonClient()
+{
+    registerClass("ObsFramed", obs::recordingProc);
+    HWND w = CreateWindowExA(0, "ObsFramed", "framed", WS_OVERLAPPEDWINDOW, 100, 100, 300, 200, nullptr, nullptr, nullptr,
+                             nullptr);
+    ShowWindow(w, SW_SHOWNA);
+    obs::flush();
+    RECT wr{}, cr{};
+    GetWindowRect(w, &wr);
+    GetClientRect(w, &cr);
+    POINT origin{0, 0};
+    ClientToScreen(w, &origin);
+    int frameX = GetSystemMetrics(SM_CXSIZEFRAME), frameY = GetSystemMetrics(SM_CYSIZEFRAME);
+    int caption = GetSystemMetrics(SM_CYCAPTION);
+    obs::flag("client.left_inset", origin.x - wr.left == frameX);
+    obs::flag("client.top_inset", origin.y - wr.top == frameY + caption);
+    obs::flag("client.width", cr.right == (wr.right - wr.left) - 2 * frameX);
+    const struct { int x, y; const char* name; } points[] = {
+        {(wr.left + wr.right) / 2, (wr.top + wr.bottom) / 2 + 20, "client"},
+        {(wr.left + wr.right) / 2, wr.top + frameY + caption / 2, "caption"},
+        {wr.left + 1, wr.top + 1, "topleft"},
+        {wr.right - 2, wr.bottom - 2, "bottomright"},
+        {wr.left + 1, (wr.top + wr.bottom) / 2, "left"},
+        {(wr.left + wr.right) / 2, wr.bottom - 1, "bottom"},
+        {wr.left - 5, wr.top + 50, "outside"},
+    };
+    for (auto& p : points)
+        obs::value(obs::format("WM_NCHITTEST.%s", p.name), DefWindowProcA(w, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)));
+    obs::Recorder& rec = obs::recorder();
+    rec.start();
+    SetWindowTextA(w, "renamed");
+    rec.report("SetWindowText.framed.messages");
+    DestroyWindow(w);
+    obs::flush();
+}
+
 } // namespace
 
 int main()
 {
     order();
     subclassingAndProperties();
+    nonClient();
     obs::end();
     return 0;
 }
