@@ -268,6 +268,38 @@ void focusAndIcons()
     OBS_CALL("DestroyIcon.system", DestroyIcon(icon));
 }
 
+// Text in the Song face at 12 pixels, as the skins draw captions: its
+// measured size and a caption too long for its box.
+void text()
+{
+    LOGFONTW lf{};
+    lf.lfHeight = -12;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    const WCHAR face[] = {0x5b8b, 0x4f53, 0};
+    for (int i = 0; face[i]; ++i)
+        lf.lfFaceName[i] = face[i];
+    HFONT font = CreateFontIndirectW(&lf);
+    Surface s(60, 20);
+    s.fillAll(0x00ffffff);
+    HGDIOBJ old = SelectObject(s.dc, font);
+    const WCHAR twoChars[] = {0x6846, 0x6846, 0};
+    RECT rc{0, 0, 0, 0};
+    int h = DrawTextW(s.dc, twoChars, -1, &rc, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    obs::line("DrawTextW.calcrect", obs::format("%d %s", h, obs::rect(rc).c_str()));
+    // Where centred text lands is left out: the systems round the half pixel
+    // differently (undocumented), and Wine smooths glyphs where this layer
+    // does not.
+    const WCHAR longer[] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 0};
+    RECT narrow{0, 0, 30, 20};
+    WCHAR shown[16] = {};
+    for (int i = 0; longer[i]; ++i)
+        shown[i] = longer[i];
+    DrawTextW(s.dc, shown, -1, &narrow, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING | DT_NOPREFIX | DT_CALCRECT);
+    obs::flag("DrawTextW.ellipsis.fits", narrow.right <= 30);
+    SelectObject(s.dc, old);
+    DeleteObject(font);
+}
+
 } // namespace
 
 int main()
@@ -278,6 +310,7 @@ int main()
     clipping();
     state();
     focusAndIcons();
+    text();
     obs::end();
     return 0;
 }

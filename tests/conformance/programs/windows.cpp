@@ -91,6 +91,27 @@ void order()
     RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
     rec.report("RedrawWindow.frame.messages");
 
+    // Update regions gather what was invalidated and lose what was validated.
+    RECT first{0, 0, 10, 10}, second{20, 5, 30, 15};
+    InvalidateRect(w, &first, FALSE);
+    InvalidateRect(w, &second, FALSE);
+    HRGN pending = CreateRectRgn(0, 0, 0, 0);
+    obs::value("GetUpdateRgn.kind", GetUpdateRgn(w, pending, FALSE));
+    obs::line("GetUpdateRgn.rows", obs::regionRows(pending));
+    HRGN cut = CreateRectRgn(5, 5, 25, 25);
+    ValidateRgn(w, cut);
+    GetUpdateRgn(w, pending, FALSE);
+    obs::line("ValidateRgn.rows", obs::regionRows(pending));
+    InvalidateRgn(w, cut, TRUE);
+    GetUpdateRgn(w, pending, FALSE);
+    obs::line("InvalidateRgn.rows", obs::regionRows(pending));
+    rec.start();
+    UpdateWindow(w);
+    rec.report("UpdateWindow.region.messages");
+    obs::value("GetUpdateRgn.painted", GetUpdateRgn(w, pending, FALSE));
+    DeleteObject(cut);
+    DeleteObject(pending);
+
     // Moving and sizing.
     rec.start();
     SetWindowPos(w, nullptr, 60, 50, 220, 130, SWP_NOZORDER | SWP_NOACTIVATE);
