@@ -232,6 +232,30 @@ void subclassingAndProperties()
     tme.hwndTrack = w;
     OBS_CALL("TrackMouseEvent.leave", TrackMouseEvent(&tme));
     DestroyWindow(w);
+
+    // Tracking a window the pointer is not over: it hears at once that the
+    // pointer left, and tracking ends.
+    HWND away = CreateWindowExA(WS_EX_TOOLWINDOW, "ObsOriginal", "", WS_POPUP, 900, 700, 20, 20, nullptr, nullptr, nullptr,
+                                nullptr);
+    SetWindowLongPtrA(away, GWLP_WNDPROC, (LONG_PTR)obs::recordingProc);
+    ShowWindow(away, SW_SHOWNOACTIVATE);
+    obs::flush();
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    RECT awayRect{};
+    GetWindowRect(away, &awayRect);
+    obs::flag("GetCursorPos.outside", PtInRect(&awayRect, cursor) == FALSE);
+    tme.hwndTrack = away;
+    rec.start();
+    OBS_CALL("TrackMouseEvent.away", TrackMouseEvent(&tme));
+    obs::flush();
+    rec.report("TrackMouseEvent.away.messages");
+    TRACKMOUSEEVENT query{};
+    query.cbSize = sizeof query;
+    query.dwFlags = TME_QUERY;
+    TrackMouseEvent(&query);
+    obs::hex("TrackMouseEvent.query", query.dwFlags & (TME_LEAVE | TME_HOVER));
+    DestroyWindow(away);
     OBS_CALL("SetProp.destroyed", SetPropA(w, "ObsProp", (HANDLE)1));
 }
 
