@@ -54,6 +54,22 @@ void buttons(HWND parent)
     GetWindowTextA(check, text, sizeof text);
     obs::line("WM_SETTEXT.text", text);
 
+    // An edit field tells its parent when it gains and loses the focus and
+    // when its text changes.
+    HWND edit = make(parent, "EDIT", WS_BORDER | ES_AUTOHSCROLL, 12, 90, 0, 80, 20);
+    g_commands.clear();
+    SetFocus(edit);
+    SetFocus(parent);
+    obs::line("EDIT.focus.notifications", commands());
+    SetWindowTextA(edit, "typed");
+    obs::line("EDIT.settext.notifications", commands());
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    SendMessageA(edit, EM_REPLACESEL, TRUE, (LPARAM) "new");
+    obs::line("EDIT.replacesel.notifications", commands());
+    char editText[16] = {};
+    GetWindowTextA(edit, editText, sizeof editText);
+    obs::line("EM_REPLACESEL.text", editText);
+
     HWND icon = make(parent, "STATIC", SS_ICON, 11, 0, 30, 32, 32);
     HICON app = LoadIconA(nullptr, IDI_APPLICATION);
     obs::flag("STM_SETICON.previous", SendMessageA(icon, STM_SETICON, (WPARAM)app, 0) == 0);
