@@ -259,6 +259,45 @@ void subclassingAndProperties()
     OBS_CALL("SetProp.destroyed", SetPropA(w, "ObsProp", (HANDLE)1));
 }
 
+// A window procedure that records its window's tag (GWLP_USERDATA, set
+// after creation) with the destruction messages. (Which of them is active
+// at the end is left out: on Wine the desktop's window manager has a say.)
+LRESULT CALLBACK taggedProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    char tag = char(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    std::string s = obs::describe(msg, wp, lp);
+    if (tag && !s.empty() && obs::recorder().on &&
+        (msg == WM_DESTROY || msg == WM_NCDESTROY))
+        obs::recorder().seen.push_back(std::string(1, tag) + ":" + s);
+    return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+// Destruction takes the windows that belong to a window with it: children
+// and owned pop-ups, in the documented order.
+void families()
+{
+    registerClass("ObsTagged", taggedProc);
+    auto make = [](const char* tag, DWORD style, HWND parent, int x) {
+        HWND h = CreateWindowExA(0, "ObsTagged", "", style, x, 100, 60, 40, parent, nullptr, nullptr, nullptr);
+        SetWindowLongPtrA(h, GWLP_USERDATA, LONG_PTR(tag[0]));
+        return h;
+    };
+    HWND owner = make("O", WS_POPUP | WS_VISIBLE, nullptr, 100);
+    HWND child = make("C", WS_CHILD | WS_VISIBLE, owner, 0);
+    HWND owned = make("P", WS_POPUP | WS_VISIBLE, owner, 200);
+    obs::flush();
+    obs::flag("GetWindow.GW_OWNER", GetWindow(owned, GW_OWNER) == owner);
+    obs::flag("GetParent.owned", GetParent(owned) == owner);
+    obs::flag("GetAncestor.owned_parent", GetAncestor(owned, GA_PARENT) == GetDesktopWindow());
+    obs::Recorder& rec = obs::recorder();
+    rec.start();
+    DestroyWindow(owner);
+    rec.report("DestroyWindow.owner.messages");
+    obs::flag("IsWindow.owned_after_owner", IsWindow(owned) != FALSE);
+    obs::flag("IsWindow.child_after_parent", IsWindow(child) != FALSE);
+    obs::flush();
+}
+
 // The frame of an overlapped window: what DefWindowProc's hit test says
 // about its parts, and the client area inside the frame metrics.
 void nonClient()
@@ -304,6 +343,7 @@ int main()
     order();
     subclassingAndProperties();
     nonClient();
+    families();
     obs::end();
     return 0;
 }
