@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Velkaro needs when they are missing (as root
 # with apt-get); otherwise names the ones to install.
-# Usage: deps.sh [test|windows]
+# Usage: deps.sh [test|windows|docs]
 #   test     also what the tests need, the Windows stage's included
 #   windows  the mingw-w64 toolchain for the Windows program, and Wine
+#   docs     Doxygen, for the API reference
 set -euo pipefail
 packages=(cmake g++ ninja-build pkg-config libcairo2-dev libpango1.0-dev libpixman-1-dev libpng-dev
           libjpeg62-turbo-dev zlib1g-dev libx11-dev libxext-dev libasound2-dev fonts-arphic-uming
@@ -12,8 +13,9 @@ packages=(cmake g++ ninja-build pkg-config libcairo2-dev libpango1.0-dev libpixm
 # tests run it on a desktop of their own).
 windows=(g++-mingw-w64-i686 wine wine32:i386 xvfb xauth openbox x11-utils)
 case "${1:-}" in
-  test) packages+=(xvfb xauth openbox xdotool x11-utils imagemagick xclip "${windows[@]}") ;;
+  test) packages+=(xvfb xauth openbox xdotool x11-utils imagemagick xclip doxygen "${windows[@]}") ;;
   windows) packages+=("${windows[@]}") ;;
+  docs) packages+=(doxygen) ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

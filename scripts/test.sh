@@ -32,6 +32,8 @@ run_suite() {
   echo "== $dir: tests"
   (cd "$dir" && ctest --output-on-failure -j "$jobs") || status=1
 }
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKARO_WINDOWS_BUILD_DIR="$PWD/build-windows"
+# The normal build also makes the engine's shared library, which the example
+# probe links against.
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKARO_WINDOWS_BUILD_DIR="$PWD/build-windows" -DVELKARO_SHARED_SKIN=ON
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DVELKARO_SANITIZE=ON -DVELKARO_BUILD_BENCH=OFF
 exit $status

@@ -44,8 +44,11 @@
  *
  * @par Texts
  * Texts (window titles, control captions) are in the process's ANSI code
- * page. Velkaro's own Linux layer uses UTF-8; a Windows program gets UTF-8 by
- * declaring the `activeCodePage` UTF-8 in its application manifest.
+ * page, and the engine's own (its default face "宋体", its tooltips) are
+ * UTF-8. Velkaro's own Linux layer uses UTF-8; a Windows program declares the
+ * `activeCodePage` UTF-8 in its application manifest (Windows 10 1903 and
+ * later), as examples/skin-your-window does. Under another code page the
+ * engine's face is not found and the texts it draws stay blank.
  */
 #pragma once
 
@@ -109,9 +112,9 @@ struct AttachOptions {
     std::optional<int> interactive;
     /** 1 (the default): the borders size the window and a double click on the caption maximizes it. */
     std::optional<int> resizable;
-    /** 1: a help button in the caption (default 0). It sends WM_SYSCOMMAND SC_CONTEXTHELP. */
+    /** 1: a help button in the caption (default 0). It is drawn and lights up like the others; a click does nothing. */
     std::optional<int> helpButton;
-    /** 1: a main-menu button in the caption (default 0). It sends WM_SYSCOMMAND SC_KEYMENU. */
+    /** 1: a main-menu button in the caption (default 0). It is drawn and lights up like the others; a click does nothing. */
     std::optional<int> menuButton;
     /** 1 (the default): the window's title is drawn in the caption. */
     std::optional<int> showCaptionText;
@@ -188,6 +191,7 @@ VELKARO_SKIN_API int setBackgroundPicture(HWND window, const Bytes& picture,
  * window.
  */
 VELKARO_SKIN_API void setSkinColor(COLORREF colour);
+/** The accent colour now in use, as a colour reference (see setSkinColor()). */
 VELKARO_SKIN_API COLORREF skinColor();
 
 /** The engine's version, as "major.minor.patch". */
