@@ -104,11 +104,11 @@ typedef ULONG_PTR* PULONG_PTR;
 typedef DWORD_PTR* PDWORD_PTR;
 typedef SIZE_T* PSIZE_T;
 
-/* Wide characters are UTF-16 code units, as on Windows. */
-#ifdef __cplusplus
+/* Wide characters are UTF-16 code units, as on Windows (see the header below for L"..."). */
+#if defined(__cplusplus) && __SIZEOF_WCHAR_T__ != 2
 typedef char16_t WCHAR;
 #else
-typedef uint16_t WCHAR;
+#include <velkaro/wide_char.h>
 #endif
 typedef WCHAR* PWSTR;
 typedef WCHAR* LPWSTR;

@@ -259,6 +259,8 @@ int WINAPI GetObjectA(HANDLE h, int c, LPVOID pv)
                 DIBSECTION ds{};
                 ds.dsBm = bm;
                 ds.dsBmih = b->dibHeader;
+                // The header reports the height as a size, whichever way the rows run.
+                ds.dsBmih.biHeight = b->height;
                 ds.dsBmih.biSizeImage = DWORD(b->dibStride * b->height);
                 std::memcpy(ds.dsBitfields, b->masks, sizeof ds.dsBitfields);
                 std::memcpy(pv, &ds, sizeof ds);

@@ -2,6 +2,7 @@
 #include "gdi/raster.h"
 #include "gdi/shape_geometry.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace vk::gdi {
@@ -41,12 +42,81 @@ HRGN WINAPI CreateRectRgnIndirect(const RECT* rc)
     return CreateRectRgn(rc->left, rc->top, rc->right, rc->bottom);
 }
 
-HRGN WINAPI CreateRoundRectRgn(int x1, int y1, int x2, int y2, int w, int h)
+namespace {
+
+// The Create*Rgn shapes hold only the inside of their outline: the right and
+// bottom edge of the bounding box are left out. A rounded rectangle is the
+// filled shape of the whole box with its middle column and middle row taken
+// out, so the right and bottom corners move in by one pixel each and keep
+// their curve (as Win32 makes it: 0,0-254,128 has the box 0,0-253,127).
+Region withoutFarEdges(const Region& filled, int l, int t, int r, int b)
 {
-    return newRegion(roundRectRegion(x1, y1, x2, y2, w, h));
+    int w = r - l, h = b - t;
+    if (w < 2 || h < 2)
+        return Region();
+    int midX = l + (w + 1) / 2, midY = t + (h + 1) / 2;
+    Region out;
+    for (const RECT& rc : filled.rects()) {
+        // Rows below the middle move up one, columns right of it move left one.
+        RECT q = rc;
+        q.left = q.left >= midX ? q.left - 1 : q.left;
+        q.right = q.right > midX ? q.right - 1 : q.right;
+        q.top = q.top >= midY ? q.top - 1 : q.top;
+        q.bottom = q.bottom > midY ? q.bottom - 1 : q.bottom;
+        if (q.right > q.left && q.bottom > q.top)
+            out.unite(q);
+    }
+    return out;
 }
 
-HRGN WINAPI CreateEllipticRgn(int x1, int y1, int x2, int y2) { return newRegion(ellipseRegion(x1, y1, x2, y2)); }
+// An ellipse inside the box less its right and bottom edge: the pixels whose
+// centres lie inside the ellipse a fifth of a pixel narrower than that box
+// (measured against Win32's regions on Wine).
+Region insideEllipse(int l, int t, int r, int b)
+{
+    int w = r - l - 1, h = b - t - 1;
+    Region out;
+    if (w <= 0 || h <= 0)
+        return out;
+    double a = (w - 0.2) / 2, c = (h - 0.2) / 2;
+    for (int y = 0; y < h; ++y) {
+        double dy = (y + 0.5 - h / 2.0) / c;
+        if (dy * dy >= 1)
+            continue;
+        double half = a * std::sqrt(1 - dy * dy);
+        int x0 = int(std::ceil(w / 2.0 - half - 0.5)), x1 = int(std::floor(w / 2.0 + half - 0.5)) + 1;
+        // A centre exactly on the outline is outside.
+        if (x0 < 0)
+            x0 = 0;
+        if (x1 > w)
+            x1 = w;
+        if (x1 > x0)
+            out.unite(RECT{l + x0, t + y, l + x1, t + y + 1});
+    }
+    return out;
+}
+
+void order(int& a, int& b)
+{
+    if (b < a)
+        std::swap(a, b);
+}
+
+} // namespace
+
+HRGN WINAPI CreateRoundRectRgn(int x1, int y1, int x2, int y2, int w, int h)
+{
+    order(x1, x2);
+    order(y1, y2);
+    return newRegion(withoutFarEdges(roundRectRegion(x1, y1, x2, y2, w, h), x1, y1, x2, y2));
+}
+
+HRGN WINAPI CreateEllipticRgn(int x1, int y1, int x2, int y2)
+{
+    order(x1, x2);
+    order(y1, y2);
+    return newRegion(insideEllipse(x1, y1, x2, y2));
+}
 
 HRGN WINAPI CreateEllipticRgnIndirect(const RECT* rc)
 {
@@ -62,7 +132,7 @@ HRGN WINAPI CreatePolyPolygonRgn(const POINT* pts, const INT* counts, int polys,
     for (int i = 0; i < polys; ++i)
         if (counts[i] < 2)
             return failWith(ERROR_INVALID_PARAMETER, HRGN(nullptr));
-    return newRegion(polygonRegion(pts, counts, polys, mode));
+    return newRegion(polygonRegion(pts, counts, polys, mode, 0));
 }
 
 HRGN WINAPI CreatePolygonRgn(const POINT* pts, int n, int mode) { return CreatePolyPolygonRgn(pts, &n, 1, mode); }

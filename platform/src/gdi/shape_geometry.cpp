@@ -87,7 +87,7 @@ Region roundRectRegion(int l, int t, int r, int b, int ew, int eh)
     return fromBoxes(boxes);
 }
 
-Region polygonRegion(const POINT* pts, const int* counts, int polys, int mode)
+Region polygonRegion(const POINT* pts, const int* counts, int polys, int mode, double sample)
 {
     struct Edge {
         double x0, y0, x1, y1;
@@ -120,7 +120,7 @@ Region polygonRegion(const POINT* pts, const int* counts, int polys, int mode)
     };
     std::vector<Cross> xs;
     for (int y = ymin; y < ymax; ++y) {
-        double sy = y + 0.5;
+        double sy = y + sample;
         xs.clear();
         for (const Edge& e : edges)
             if (sy >= e.y0 && sy < e.y1)
@@ -132,7 +132,7 @@ Region polygonRegion(const POINT* pts, const int* counts, int polys, int mode)
             bool inside = mode == 2 /* WINDING */ ? wind != 0 : ((i & 1) == 0);
             if (!inside)
                 continue;
-            int x0 = int(std::ceil(xs[i].x - 0.5)), x1 = int(std::ceil(xs[i + 1].x - 0.5));
+            int x0 = int(std::ceil(xs[i].x - sample)), x1 = int(std::ceil(xs[i + 1].x - sample));
             if (x1 > x0)
                 boxes.push_back(pixman_box32_t{x0, y, x1, y + 1});
         }

@@ -150,11 +150,12 @@ BOOL WINAPI DrawFocusRect(HDC hdc, const RECT* rc)
     RECT r = t.toSurf(*rc);
     if (r.right <= r.left || r.bottom <= r.top)
         return TRUE;
-    // Every other pixel of the border, XORed, so a second call takes it away.
+    // Every other pixel of the border, XORed, so a second call takes it away:
+    // the pixels whose device x + y is odd, as Win32's checkered brush lays them.
     Region dots;
     std::vector<pixman_box32_t> boxes;
     auto dot = [&](int x, int y) {
-        if (((x - r.left) + (y - r.top)) % 2 == 0)
+        if (((x - t.devOrg.x) + (y - t.devOrg.y)) % 2 != 0)
             boxes.push_back(pixman_box32_t{x, y, x + 1, y + 1});
     };
     for (int x = r.left; x < r.right; ++x) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace vk::gdiplus {
 
@@ -174,6 +175,78 @@ void closeTarget(Target& t, const TouchedBox& box)
     b->premulVersion = b->version;
 }
 
+// Gamma-corrected compositing (HighQuality and GammaCorrected quality): the
+// colours are taken as sRGB with a gamma of 2.2, turned linear, blended and
+// turned back. The drawing is made on a clear layer first and blended here.
+bool gammaCorrected(const Graphics& g)
+{
+    return g.compositingMode == gp::CompositingModeSourceOver &&
+           (g.compositingQuality == gp::CompositingQualityHighQuality ||
+            g.compositingQuality == gp::CompositingQualityGammaCorrected);
+}
+
+void blendInLinearLight(cairo_surface_t* layer, const Target& t, const TouchedBox& box)
+{
+    static const std::vector<float> toLinear = [] {
+        std::vector<float> v(256);
+        for (int i = 0; i < 256; ++i)
+            v[size_t(i)] = float(std::pow(i / 255.0, 2.2));
+        return v;
+    }();
+    constexpr int kSteps = 65535;
+    static const std::vector<uint8_t> fromLinear = [] {
+        std::vector<uint8_t> v(kSteps + 1);
+        for (int i = 0; i <= kSteps; ++i)
+            v[size_t(i)] = uint8_t(std::lround(std::pow(i / double(kSteps), 1 / 2.2) * 255));
+        return v;
+    }();
+    cairo_surface_flush(layer);
+    cairo_surface_flush(t.surface);
+    int width = cairo_image_surface_get_width(t.surface), height = cairo_image_surface_get_height(t.surface);
+    double ox = 0, oy = 0;
+    cairo_surface_get_device_offset(t.surface, &ox, &oy);
+    int x0 = 0, y0 = 0, x1 = width, y1 = height;
+    if (!box.everything) {
+        x0 = std::max(0, int(std::floor(box.x0 + ox)) - 1);
+        y0 = std::max(0, int(std::floor(box.y0 + oy)) - 1);
+        x1 = std::min(width, int(std::ceil(box.x1 + ox)) + 1);
+        y1 = std::min(height, int(std::ceil(box.y1 + oy)) + 1);
+    }
+    bool opaqueTarget = cairo_image_surface_get_format(t.surface) == CAIRO_FORMAT_RGB24;
+    uint8_t* src = cairo_image_surface_get_data(layer);
+    uint8_t* dst = cairo_image_surface_get_data(t.surface);
+    int srcStride = cairo_image_surface_get_stride(layer), dstStride = cairo_image_surface_get_stride(t.surface);
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t* s = reinterpret_cast<const uint32_t*>(src + ptrdiff_t(y) * srcStride);
+        uint32_t* d = reinterpret_cast<uint32_t*>(dst + ptrdiff_t(y) * dstStride);
+        for (int x = x0; x < x1; ++x) {
+            uint32_t sp = s[x];
+            unsigned sa = sp >> 24;
+            if (sa == 0)
+                continue;
+            uint32_t dp = d[x];
+            unsigned da = opaqueTarget ? 255 : dp >> 24;
+            if (sa == 255 || da == 0) {
+                d[x] = opaqueTarget ? (sp | 0xff000000u) : sp;
+                continue;
+            }
+            float a = sa / 255.0f, b = da / 255.0f * (1 - a), out = a + b;
+            uint32_t result = opaqueTarget ? 0xff000000u : uint32_t(std::lround(out * 255)) << 24;
+            for (int shiftBits = 0; shiftBits < 24; shiftBits += 8) {
+                // Premultiplied channels back to colours before they turn linear.
+                unsigned sc = std::min(255u, (((sp >> shiftBits) & 0xff) * 255 + sa / 2) / sa);
+                unsigned dc = std::min(255u, (((dp >> shiftBits) & 0xff) * 255 + da / 2) / da);
+                float linear = (toLinear[sc] * a + toLinear[dc] * b) / out;
+                unsigned colour = fromLinear[size_t(std::lround(std::clamp(linear, 0.0f, 1.0f) * kSteps))];
+                unsigned premultiplied = opaqueTarget ? colour : unsigned(std::lround(colour * out));
+                result |= uint32_t(premultiplied) << shiftBits;
+            }
+            d[x] = result;
+        }
+    }
+    cairo_surface_mark_dirty(t.surface);
+}
+
 } // namespace
 
 gp::Status paintOn(Graphics& g, const std::function<void(cairo_t*, TouchedBox&)>& draw)
@@ -184,7 +257,16 @@ gp::Status paintOn(Graphics& g, const std::function<void(cairo_t*, TouchedBox&)>
         return st;
     int width = cairo_image_surface_get_width(t.surface), height = cairo_image_surface_get_height(t.surface);
     double shift = pixelCentreShift(g);
-    ContextPtr cr(cairo_create(t.surface));
+    SurfacePtr layer;
+    if (gammaCorrected(g)) {
+        layer.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+        if (cairo_surface_status(layer.get()) != CAIRO_STATUS_SUCCESS)
+            return gp::OutOfMemory;
+        double ox = 0, oy = 0;
+        cairo_surface_get_device_offset(t.surface, &ox, &oy);
+        cairo_surface_set_device_offset(layer.get(), ox, oy);
+    }
+    ContextPtr cr(cairo_create(layer ? layer.get() : t.surface));
     if (t.onDc) {
         // The DC's clip is in surface coordinates.
         for (const RECT& rc : t.view.clip.rects())
@@ -228,6 +310,8 @@ gp::Status paintOn(Graphics& g, const std::function<void(cairo_t*, TouchedBox&)>
         cairo_mask_surface(cr.get(), g.clipMask.get(), 0, 0);
     }
     cr.reset();
+    if (layer)
+        blendInLinearLight(layer.get(), t, box);
     closeTarget(t, box);
     return gp::Ok;
 }

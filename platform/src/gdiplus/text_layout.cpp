@@ -36,6 +36,13 @@ struct PlacedText {
 
 void setFontOptions(PangoContext* ctx, TextRenderingHint hint)
 {
+    // The system default is the system's font smoothing, which GDI text
+    // follows too: with smoothing off, glyph bitmaps with hinting.
+    if (hint == TextRenderingHintSystemDefault) {
+        BOOL smoothing = FALSE;
+        SystemParametersInfoA(SPI_GETFONTSMOOTHING, 0, &smoothing, 0);
+        hint = smoothing ? TextRenderingHintAntiAliasGridFit : TextRenderingHintSingleBitPerPixelGridFit;
+    }
     cairo_font_options_t* opts = cairo_font_options_create();
     bool aliased = hint == TextRenderingHintSingleBitPerPixelGridFit || hint == TextRenderingHintSingleBitPerPixel;
     cairo_font_options_set_antialias(opts, aliased ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);

@@ -476,12 +476,14 @@ LRESULT defWindowProc(Window* w, UINT msg, WPARAM wp, LPARAM lp)
         auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
         if (!pos)
             return 0;
-        if (!(pos->flags & SWP_NOMOVE)) {
+        // The system marks an unchanged client area (SWP_NOCLIENTMOVE,
+        // SWP_NOCLIENTSIZE); a frame change can move or size it in place.
+        if (!(pos->flags & SWP_NOMOVE) || !(pos->flags & SWP_NOCLIENTMOVE)) {
             send(w, WM_MOVE, 0, MAKELPARAM(w->clientRect.left, w->clientRect.top));
             if (!fromHandle(hwnd))
                 return 0;
         }
-        if (!(pos->flags & SWP_NOSIZE) || (pos->flags & SWP_STATECHANGED)) {
+        if (!(pos->flags & SWP_NOSIZE) || !(pos->flags & SWP_NOCLIENTSIZE) || (pos->flags & SWP_STATECHANGED)) {
             WPARAM type = w->minimized() ? SIZE_MINIMIZED : w->maximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
             send(w, WM_SIZE, type,
                  MAKELPARAM(w->clientRect.right - w->clientRect.left, w->clientRect.bottom - w->clientRect.top));

@@ -13,6 +13,11 @@ namespace {
 
 bool hasNonClient(Window* w) { return !EqualRect(&w->rect, &w->clientRect); }
 
+// Whether a frame invalidation sends the window WM_NCPAINT: a window with a
+// non-client area, and any top-level window (Win32 sends it to a frameless
+// pop-up too, between WM_SETFOCUS and WM_ERASEBKGND when it is shown).
+bool getsNcPaint(Window* w) { return hasNonClient(w) || !w->parent; }
+
 RECT clientSizeRect(Window* w)
 {
     return RECT{0, 0, w->clientRect.right - w->clientRect.left, w->clientRect.bottom - w->clientRect.top};
@@ -56,6 +61,8 @@ void invalidateImpl(Window* w, const Region& rgn, UINT flags)
             nc.subtract(client);
             if (!nc.empty())
                 w->ncPending = true;
+        } else if ((flags & RDW_FRAME) && getsNcPaint(w) && !inClient.empty()) {
+            w->ncPending = true;
         }
         if (flags & RDW_INTERNALPAINT)
             w->internalPaint = true;
@@ -166,7 +173,7 @@ void eraseNow(Window* w, bool children)
     HWND hwnd = w->hwnd;
     if (!isVisible(w))
         return;
-    if (w->ncPending && hasNonClient(w)) {
+    if (w->ncPending && getsNcPaint(w)) {
         w->ncPending = false;
         send(w, WM_NCPAINT, 1, 0);
         if (!fromHandle(hwnd))
@@ -396,7 +403,10 @@ BOOL WINAPI RedrawWindow(HWND hwnd, const RECT* rc, HRGN rgn, UINT flags)
         }
         bool kids = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(t->style & WS_CLIPCHILDREN));
         if (flags & RDW_UPDATENOW) {
-            eraseNow(t, kids);
+            // Without RDW_ERASENOW the frame and background are drawn when
+            // WM_PAINT's BeginPaint asks for them, as Win32 does.
+            if (flags & RDW_ERASENOW)
+                eraseNow(t, kids);
             if (Window* still = fromHandle(th))
                 updateNow(still, kids);
         } else if (flags & RDW_ERASENOW) {
@@ -424,7 +434,7 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT ps)
     Window* w = checked(hwnd);
     if (!w || !ps)
         return nullptr;
-    if (w->ncPending && hasNonClient(w)) {
+    if (w->ncPending && getsNcPaint(w)) {
         w->ncPending = false;
         send(w, WM_NCPAINT, 1, 0);
         if (!fromHandle(hwnd))

@@ -254,11 +254,29 @@ bool setWindowPos(Window* w, HWND after, int x, int y, int cx, int cy, UINT flag
         if (!fromHandle(hwnd))
             return false;
     }
-    if (showing && nowVisible && !(flags & SWP_NOREDRAW)) {
-        eraseNow(w, true);
+    // What the change uncovered is erased before WM_WINDOWPOSCHANGED: a
+    // top-level window's own frame and background, a child's parent (the
+    // child itself is erased when it paints), as Win32 does.
+    if (!(flags & SWP_NOREDRAW) && (moved || sized || showing || hiding || (flags & SWP_FRAMECHANGED))) {
+        if (!w->parent && nowVisible)
+            eraseNow(w, true);
+        else if (w->parent && isVisible(w->parent))
+            eraseNow(w->parent, false);
         if (!fromHandle(hwnd))
             return false;
     }
+    // Nothing changed: the window is not told that it did.
+    if (!moved && !sized && !showing && !hiding && !restacked && !(flags & SWP_FRAMECHANGED) &&
+        (flags & SWP_NOZORDER) && ((flags & SWP_NOACTIVATE) || w->parent))
+        return true;
+    // The client area's own changes decide WM_MOVE and WM_SIZE (a new frame
+    // moves and sizes it while the window stays put).
+    RECT newClient = w->clientRect;
+    if (newClient.left == oldClient.left && newClient.top == oldClient.top)
+        wp.flags |= SWP_NOCLIENTMOVE;
+    if (newClient.right - newClient.left == oldClient.right - oldClient.left &&
+        newClient.bottom - newClient.top == oldClient.bottom - oldClient.top)
+        wp.flags |= SWP_NOCLIENTSIZE;
 
     send(w, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
     if (!fromHandle(hwnd))

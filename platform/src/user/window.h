@@ -13,6 +13,13 @@
 #include <string>
 #include <vector>
 
+// Set by the system in WM_WINDOWPOSCHANGED when the client area kept its
+// place or size (Win32's values; programs do not pass them).
+#ifndef SWP_NOCLIENTSIZE
+#define SWP_NOCLIENTSIZE 0x0800
+#define SWP_NOCLIENTMOVE 0x1000
+#endif
+
 namespace vk::user {
 
 struct WindowClass {

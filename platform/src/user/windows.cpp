@@ -276,9 +276,12 @@ Window* createWindow(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
         parent = nullptr;
     }
 
-    // Overlapped windows always have a caption and a border, like Win32's.
+    // Overlapped windows always have a caption and a border, like Win32's;
+    // every top-level window clips its siblings.
     if (!(style & (WS_CHILD | WS_POPUP)))
-        style |= WS_CAPTION | WS_CLIPSIBLINGS;
+        style |= WS_CAPTION;
+    if (!(style & WS_CHILD))
+        style |= WS_CLIPSIBLINGS;
     if (style & WS_CHILD)
         exStyle &= ~DWORD(WS_EX_APPWINDOW);
     if ((style & WS_CAPTION) == WS_CAPTION || (exStyle & WS_EX_DLGMODALFRAME) || (style & WS_THICKFRAME))

@@ -101,12 +101,14 @@ TEST(FillRect, FrameRectAndInvertRectEdges)
     RECT one{0, 0, 1, 1};
     FillRect(c.dc, &one, reinterpret_cast<HBRUSH>(uintptr_t(COLOR_BTNFACE + 1)));
     EXPECT_EQ(c.rgb(0, 0), 0xD4D0C8u);
-    // DrawFocusRect twice leaves nothing.
+    // DrawFocusRect inverts the border's pixels whose x + y is odd (Win32's
+    // checkered pattern); twice leaves nothing.
     RECT f{1, 1, 11, 11};
     Canvas g(12, 12, 0x808080);
     DrawFocusRect(g.dc, &f);
-    EXPECT_EQ(g.rgb(1, 1), 0x7F7F7Fu);
-    EXPECT_EQ(g.rgb(2, 1), 0x808080u);
+    EXPECT_EQ(g.rgb(1, 1), 0x808080u);
+    EXPECT_EQ(g.rgb(2, 1), 0x7F7F7Fu);
+    EXPECT_EQ(g.rgb(1, 2), 0x7F7F7Fu);
     DrawFocusRect(g.dc, &f);
     EXPECT_EQ(g.countNot(0x808080), 0);
     DeleteObject(red);

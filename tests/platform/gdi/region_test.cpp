@@ -5,19 +5,20 @@ namespace {
 
 TEST(Region, RoundRectShapeAtKeyPixels)
 {
+    // The right and bottom edge are outside the region, as in Win32.
     HRGN r = CreateRoundRectRgn(0, 0, 20, 20, 10, 10);
     struct {
         int x, y;
         BOOL in;
-    } pts[] = {{0, 0, FALSE}, {10, 10, TRUE}, {0, 10, TRUE}, {19, 10, TRUE}, {20, 10, FALSE},
-               {10, 19, TRUE}, {10, 20, FALSE}, {19, 19, FALSE}, {0, 1, FALSE}, {5, 0, TRUE}};
+    } pts[] = {{0, 0, FALSE}, {10, 10, TRUE}, {0, 10, TRUE}, {18, 10, TRUE}, {19, 10, FALSE},
+               {10, 18, TRUE}, {10, 19, FALSE}, {18, 18, FALSE}, {0, 1, FALSE}, {5, 0, TRUE}};
     for (auto& p : pts)
         EXPECT_EQ(PtInRegion(r, p.x, p.y), p.in) << p.x << "," << p.y;
     RECT box;
     EXPECT_EQ(GetRgnBox(r, &box), COMPLEXREGION);
     EXPECT_EQ(box.left, 0);
-    EXPECT_EQ(box.right, 20);
-    EXPECT_EQ(box.bottom, 20);
+    EXPECT_EQ(box.right, 19);
+    EXPECT_EQ(box.bottom, 19);
     DeleteObject(r);
 }
 

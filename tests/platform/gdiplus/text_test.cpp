@@ -216,10 +216,21 @@ TEST_F(Text, SingleBitHintGivesCrispText)
             }
         return n;
     };
+    ASSERT_EQ(Ok, GdipSetTextRenderingHint(g, TextRenderingHintAntiAlias));
     ASSERT_EQ(Ok, GdipDrawString(g, w(u16("中文 Text")), -1, f, &rect, nullptr, reinterpret_cast<GpBrush*>(black)));
-    EXPECT_GT(greys(), 0); // anti-aliased by default
+    EXPECT_GT(greys(), 0);
     GdipGraphicsClear(g, 0xffffffff);
     ASSERT_EQ(Ok, GdipSetTextRenderingHint(g, TextRenderingHintSingleBitPerPixelGridFit));
+    ASSERT_EQ(Ok, GdipDrawString(g, w(u16("中文 Text")), -1, f, &rect, nullptr, reinterpret_cast<GpBrush*>(black)));
+    EXPECT_FALSE(ink(120, 30).empty());
+    EXPECT_EQ(0, greys());
+    // The system default is the system's font smoothing, off on this layer
+    // (as its GDI text is): crisp as well.
+    BOOL smoothing = TRUE;
+    SystemParametersInfoA(SPI_GETFONTSMOOTHING, 0, &smoothing, 0);
+    EXPECT_FALSE(smoothing);
+    GdipGraphicsClear(g, 0xffffffff);
+    ASSERT_EQ(Ok, GdipSetTextRenderingHint(g, TextRenderingHintSystemDefault));
     ASSERT_EQ(Ok, GdipDrawString(g, w(u16("中文 Text")), -1, f, &rect, nullptr, reinterpret_cast<GpBrush*>(black)));
     EXPECT_FALSE(ink(120, 30).empty());
     EXPECT_EQ(0, greys());

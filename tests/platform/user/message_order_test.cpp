@@ -58,14 +58,16 @@ TEST_F(UserTest, ShowingATopLevelWindowActivatesItBeforeItsFirstErase)
     EXPECT_EQ(GetFocus(), h);
 }
 
-TEST_F(UserTest, ShowingWithoutBorderSendsNoNcPaint)
+TEST_F(UserTest, ShowingWithoutBorderStillSendsNcPaintBeforeTheBackground)
 {
+    // Win32 sends a frameless pop-up WM_NCPAINT too.
     MessageSpy spy;
     HWND h = make(WS_POPUP, 50, 50, 200, 100);
     ShowWindow(h, SW_SHOWNA);
     auto ids = idsFor(spy, h);
-    EXPECT_EQ(std::count(ids.begin(), ids.end(), UINT(WM_NCPAINT)), 0);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), UINT(WM_NCPAINT)), 1);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), UINT(WM_ERASEBKGND)), 1);
+    EXPECT_LT(std::find(ids.begin(), ids.end(), UINT(WM_NCPAINT)), std::find(ids.begin(), ids.end(), UINT(WM_ERASEBKGND)));
     EXPECT_EQ(std::count(ids.begin(), ids.end(), UINT(WM_ACTIVATE)), 0);
 }
 

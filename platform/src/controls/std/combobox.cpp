@@ -214,7 +214,7 @@ void showDropDown(HWND hwnd, ComboState* s, bool show)
     }
 }
 
-void finishDrop(HWND hwnd, ComboState* s, bool accept)
+void finishDrop(HWND hwnd, ComboState* s, bool accept, bool takeFocus = true)
 {
     if (!s->dropped || s->closing)
         return;
@@ -233,7 +233,7 @@ void finishDrop(HWND hwnd, ComboState* s, bool accept)
     if (!IsWindow(hwnd))
         return;
     showDropDown(hwnd, s, false);
-    if (IsWindow(hwnd) && GetFocus() != (s->edit ? s->edit : hwnd))
+    if (takeFocus && IsWindow(hwnd) && GetFocus() != (s->edit ? s->edit : hwnd))
         SetFocus(s->edit ? s->edit : hwnd);
 }
 
@@ -369,8 +369,12 @@ LRESULT CALLBACK editSubclass(HWND edit, UINT msg, WPARAM wp, LPARAM lp)
         LRESULT r = CallWindowProcA(base, edit, msg, wp, lp);
         HWND to = reinterpret_cast<HWND>(wp);
         if (IsWindow(combo) && to != combo && to != s->list) {
+            // As with a drop-down list, the parent hears that the selection
+            // ended without a choice when the focus goes on.
             if (s->dropped)
                 finishDrop(combo, s, false);
+            else if (s->focused)
+                notify(combo, CBN_SELENDCANCEL);
             s->focused = false;
             notify(combo, CBN_KILLFOCUS);
         }
@@ -694,9 +698,10 @@ LRESULT CALLBACK comboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         return forward(s, LB_SETITEMHEIGHT, wp, lp);
     }
     case CB_SHOWDROPDOWN:
-        // Closing by message is no choice: the highlight goes back as on Escape.
+        // Closing by message is no choice: the highlight goes back as on
+        // Escape, and the focus stays where it is (Win32 moves it neither way).
         if (!wp && s->dropped)
-            finishDrop(hwnd, s, false);
+            finishDrop(hwnd, s, false, false);
         else
             showDropDown(hwnd, s, wp != 0);
         return TRUE;
