@@ -7,6 +7,7 @@
 # Windows: -DWINDOWS_BUILD_DIR -DBUILD_DIR -DOUTPUT_DIR -DDESKTOP (the script
 # that gives a program a desktop of its own); the package is the sdk/ folder
 # of what the Windows zip holds, the example runs under Wine.
+cmake_minimum_required(VERSION 3.20)
 if(WINDOWS_BUILD_DIR)
   set(root "${BUILD_DIR}/example-probe-windows")
 else()
@@ -62,23 +63,36 @@ else()
       -o "${root}/skin-your-window-pc" ${pc_flags} "-Wl,-rpath,${prefix}/lib")
   run("running the example built with pkg-config" "${root}/skin-your-window-pc" --headless)
 
-  # The shared library, where the build made one: it exports the public
-  # functions of <velkaro/skin.h> and nothing else, and the example runs on it.
+  # The shared library, where the build made one: of the engine's own names
+  # it exports the functions <velkaro/skin.h> declares and nothing else (the
+  # C++ library's shared template pieces, std::…, are exported by every
+  # library that uses them), and the example runs on it.
   file(GLOB shared "${prefix}/lib/libvelkaro-skin.so")
   if(shared)
+    file(STRINGS "${prefix}/include/velkaro/skin.h" declarations REGEX "^VELKARO_SKIN_API ")
+    set(declared "")
+    foreach(line ${declarations})
+      if(line MATCHES "([A-Za-z_][A-Za-z0-9_]*)\\(")
+        list(APPEND declared ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
     run("listing the shared library's names" nm -D -C --defined-only "${shared}")
     string(REGEX REPLACE "\n$" "" output "${output}")
     string(REPLACE "\n" ";" names "${output}")
     set(public 0)
     foreach(line ${names})
-      if(line MATCHES " [TW] velkaro::skin::")
+      if(line MATCHES " [TW] velkaro::skin::([A-Za-z0-9_]+)\\(" AND CMAKE_MATCH_1 IN_LIST declared)
         math(EXPR public "${public} + 1")
-      elseif(NOT line MATCHES " [TWDBRV] _(init|fini|edata|end|_bss_start)$" AND line MATCHES " [TWDBRV] ")
+      elseif(line MATCHES "std::|__gnu_cxx::|__cxxabiv1::" OR line MATCHES " _(init|fini|edata|end|_bss_start)$"
+             OR NOT line MATCHES " [TWDBRVu] ")
+      else()
         message(FATAL_ERROR "libvelkaro-skin.so exports a name that is not public: ${line}")
       endif()
     endforeach()
-    if(public LESS 9)
-      message(FATAL_ERROR "libvelkaro-skin.so exports ${public} public functions:\n${output}")
+    list(LENGTH declared declared_count)
+    if(NOT public EQUAL declared_count)
+      message(FATAL_ERROR "libvelkaro-skin.so exports ${public} of the ${declared_count} functions "
+                          "<velkaro/skin.h> declares:\n${output}")
     endif()
     run("configuring the example on the shared library" "${CMAKE_COMMAND}" -S "${EXAMPLE_DIR}"
         -B "${example_build}-shared" -G Ninja "-DCMAKE_PREFIX_PATH=${prefix}" "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}"

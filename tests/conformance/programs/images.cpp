@@ -156,6 +156,29 @@ void streamsAndFiles()
     GP(GdipDisposeImage)(b);
 }
 
+// A part of a picture copied into a bitmap of its own, as the background's
+// fade starts from one.
+void clonedAreas()
+{
+    GpBitmap* b = sample();
+    GpBitmap* part = nullptr;
+    obs::value("GdipCloneBitmapAreaI", GP(GdipCloneBitmapAreaI)(1, 0, 2, 2, PixelFormat32bppARGB, b, &part));
+    if (part) {
+        obs::line("GdipCloneBitmapAreaI.pixels", pixels(part));
+        // The copy is the clone's own: changing it leaves the picture alone.
+        GP(GdipBitmapSetPixel)(part, 0, 0, 0xff000000);
+        obs::line("GdipCloneBitmapAreaI.original", argb(pixel(b, 1, 0)));
+        GP(GdipDisposeImage)(part);
+    }
+    GpBitmap* pargb = nullptr;
+    obs::value("GdipCloneBitmapAreaI.pargb", GP(GdipCloneBitmapAreaI)(0, 1, 3, 1, PixelFormat32bppPARGB, b, &pargb));
+    if (pargb) {
+        obs::line("GdipCloneBitmapAreaI.pargb.pixels", pixels(pargb));
+        GP(GdipDisposeImage)(pargb);
+    }
+    GP(GdipDisposeImage)(b);
+}
+
 void handles()
 {
     GpBitmap* b = sample();
@@ -366,6 +389,7 @@ int main()
     ULONG_PTR token = 0;
     GP_START(GdiplusStartup)(&token, &input, nullptr);
     streamsAndFiles();
+    clonedAreas();
     handles();
     drawing();
     blends();
