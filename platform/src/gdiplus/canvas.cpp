@@ -185,6 +185,10 @@ bool gammaCorrected(const Graphics& g)
             g.compositingQuality == gp::CompositingQualityGammaCorrected);
 }
 
+// std::lround for a float that is not negative, inline: in double, adding
+// the half and truncating is exact, so the result is the same.
+inline long roundNonNegative(float v) { return long(double(v) + 0.5); }
+
 void blendInLinearLight(cairo_surface_t* layer, const Target& t, const TouchedBox& box)
 {
     static const std::vector<float> toLinear = [] {
@@ -198,6 +202,15 @@ void blendInLinearLight(cairo_surface_t* layer, const Target& t, const TouchedBo
         std::vector<uint8_t> v(kSteps + 1);
         for (int i = 0; i <= kSteps; ++i)
             v[size_t(i)] = uint8_t(std::lround(std::pow(i / double(kSteps), 1 / 2.2) * 255));
+        return v;
+    }();
+    // A premultiplied channel c of alpha a back to its colour, rounded:
+    // unpremultiplied[a * 256 + c], so that no pixel divides.
+    static const std::vector<uint8_t> unpremultiplied = [] {
+        std::vector<uint8_t> v(256 * 256);
+        for (unsigned a = 1; a < 256; ++a)
+            for (unsigned c = 0; c < 256; ++c)
+                v[a * 256 + c] = uint8_t(std::min(255u, (c * 255 + a / 2) / a));
         return v;
     }();
     cairo_surface_flush(layer);
@@ -231,14 +244,14 @@ void blendInLinearLight(cairo_surface_t* layer, const Target& t, const TouchedBo
                 continue;
             }
             float a = sa / 255.0f, b = da / 255.0f * (1 - a), out = a + b;
-            uint32_t result = opaqueTarget ? 0xff000000u : uint32_t(std::lround(out * 255)) << 24;
+            uint32_t result = opaqueTarget ? 0xff000000u : uint32_t(roundNonNegative(out * 255)) << 24;
             for (int shiftBits = 0; shiftBits < 24; shiftBits += 8) {
                 // Premultiplied channels back to colours before they turn linear.
-                unsigned sc = std::min(255u, (((sp >> shiftBits) & 0xff) * 255 + sa / 2) / sa);
-                unsigned dc = std::min(255u, (((dp >> shiftBits) & 0xff) * 255 + da / 2) / da);
+                unsigned sc = unpremultiplied[sa * 256 + ((sp >> shiftBits) & 0xff)];
+                unsigned dc = unpremultiplied[da * 256 + ((dp >> shiftBits) & 0xff)];
                 float linear = (toLinear[sc] * a + toLinear[dc] * b) / out;
-                unsigned colour = fromLinear[size_t(std::lround(std::clamp(linear, 0.0f, 1.0f) * kSteps))];
-                unsigned premultiplied = opaqueTarget ? colour : unsigned(std::lround(colour * out));
+                unsigned colour = fromLinear[size_t(roundNonNegative(std::clamp(linear, 0.0f, 1.0f) * kSteps))];
+                unsigned premultiplied = opaqueTarget ? colour : unsigned(roundNonNegative(float(colour) * out));
                 result |= uint32_t(premultiplied) << shiftBits;
             }
             d[x] = result;
