@@ -205,8 +205,7 @@ protected:
     {
         ASSERT_TRUE(getenv("DISPLAY")) << "the X11 tests need DISPLAY (scripts/test.sh starts Xvfb)";
         ASSERT_FALSE(vk::backend().isHeadless()) << "VELKARO_BACKEND=x11 is expected for these tests";
-        if (access("/usr/bin/xclip", X_OK) != 0)
-            GTEST_SKIP() << "xclip is not installed (scripts/deps.sh test installs it)";
+        ASSERT_EQ(access("/usr/bin/xclip", X_OK), 0) << "xclip is missing (scripts/deps.sh test installs it)";
         m_owner = CreateWindowExA(0, "Static", "clip", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(m_owner, nullptr);
         m_dpy = XOpenDisplay(nullptr);
