@@ -70,7 +70,12 @@ void files()
     const char* base = strrchr(temp, '\\');
     base = base ? base + 1 : temp;
     obs::flag("GetTempFileName", unique != 0);
-    obs::line("GetTempFileName.form", obs::format("%.3s %zu %s", base, strlen(base), strrchr(base, '.') ? strrchr(base, '.') : "-"));
+    // <pre><uuuu>.TMP: the unique number in one to four hex digits, as many
+    // as it needs, so only its form is observed.
+    const char* dot = strrchr(base, '.');
+    size_t digits = dot && dot - base > 3 ? size_t(dot - base - 3) : 0;
+    bool hex = digits >= 1 && digits <= 4 && strspn(base + 3, "0123456789abcdefABCDEF") == digits;
+    obs::line("GetTempFileName.form", obs::format("%.3s %s %s", base, hex ? "hex" : "other", dot ? dot : "-"));
     obs::hex("GetTempFileName.made", GetFileAttributesA(temp) == INVALID_FILE_ATTRIBUTES ? 0 : 1);
     DeleteFileA(temp);
     obs::value("GetTempFileName.fixed", GetTempFileNameA(".", "obs", 0x1234, temp));
