@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace vk::gdiplus {
@@ -189,51 +190,135 @@ bool gammaCorrected(const Graphics& g)
 // the half and truncating is exact, so the result is the same.
 inline long roundNonNegative(float v) { return long(double(v) + 0.5); }
 
-void blendInLinearLight(cairo_surface_t* layer, const Target& t, const TouchedBox& box)
-{
-    static const std::vector<float> toLinear = [] {
-        std::vector<float> v(256);
-        for (int i = 0; i < 256; ++i)
-            v[size_t(i)] = float(std::pow(i / 255.0, 2.2));
-        return v;
-    }();
-    constexpr int kSteps = 65535;
-    static const std::vector<uint8_t> fromLinear = [] {
-        std::vector<uint8_t> v(kSteps + 1);
-        for (int i = 0; i <= kSteps; ++i)
-            v[size_t(i)] = uint8_t(std::lround(std::pow(i / double(kSteps), 1 / 2.2) * 255));
-        return v;
-    }();
+struct LinearLight {
+    std::vector<float> toLinear = std::vector<float>(256);
+    static constexpr int kSteps = 65535;
+    std::vector<uint8_t> fromLinear = std::vector<uint8_t>(kSteps + 1);
     // A premultiplied channel c of alpha a back to its colour, rounded:
     // unpremultiplied[a * 256 + c], so that no pixel divides.
-    static const std::vector<uint8_t> unpremultiplied = [] {
-        std::vector<uint8_t> v(256 * 256);
+    std::vector<uint8_t> unpremultiplied = std::vector<uint8_t>(256 * 256);
+
+    LinearLight()
+    {
+        for (int i = 0; i < 256; ++i)
+            toLinear[size_t(i)] = float(std::pow(i / 255.0, 2.2));
+        // fromLinear[i] is the rounded colour of linear level i; it only
+        // rises, so each colour's first level is found from the inverse and
+        // settled with the same expression, and the levels are filled in runs.
+        auto colourOf = [](int i) { return std::lround(std::pow(i / double(kSteps), 1 / 2.2) * 255); };
+        int from = 0;
+        for (int colour = 1; colour <= 256; ++colour) {
+            int first = kSteps + 1;
+            if (colour < 256) {
+                first = std::clamp(int(std::ceil(std::pow((colour - 0.5) / 255, 2.2) * kSteps)), 0, kSteps);
+                while (first > 0 && colourOf(first - 1) >= colour)
+                    --first;
+                while (first <= kSteps && colourOf(first) < colour)
+                    ++first;
+            }
+            std::fill(fromLinear.begin() + from, fromLinear.begin() + std::max(from, first), uint8_t(colour - 1));
+            from = std::max(from, first);
+        }
         for (unsigned a = 1; a < 256; ++a)
             for (unsigned c = 0; c < 256; ++c)
-                v[a * 256 + c] = uint8_t(std::min(255u, (c * 255 + a / 2) / a));
-        return v;
-    }();
+                unpremultiplied[a * 256 + c] = uint8_t(std::min(255u, (c * 255 + a / 2) / a));
+    }
+
+    // One channel of a source pixel of alpha sa over a destination pixel of
+    // alpha da (both premultiplied, neither alpha 0), blended in linear
+    // light: the colour before it is premultiplied by the result's alpha.
+    unsigned blend(unsigned sa, unsigned sc, unsigned da, unsigned dc) const
+    {
+        float a = sa / 255.0f, b = da / 255.0f * (1 - a), out = a + b;
+        // Premultiplied channels back to colours before they turn linear.
+        float linear = (toLinear[unpremultiplied[sa * 256 + sc]] * a + toLinear[unpremultiplied[da * 256 + dc]] * b) / out;
+        return fromLinear[size_t(roundNonNegative(std::clamp(linear, 0.0f, 1.0f) * kSteps))];
+    }
+};
+
+const LinearLight& linearLight()
+{
+    static const LinearLight tables;
+    return tables;
+}
+
+// Over an opaque destination a result channel depends on the source's alpha
+// and channel and the destination's channel only, and its alpha is opaque.
+// The skins blend a few source colours at many alphas (fades, anti-aliased
+// edges) over many destinations, so the 256 results of each (alpha, channel)
+// pair met are worked out once and kept, up to a bound.
+class OpaqueBlendRows {
+public:
+    // The results for every destination channel, or null when the bound is
+    // reached (the caller blends the pixel itself).
+    const uint8_t* row(unsigned sa, unsigned sc)
+    {
+        uint16_t& slot = m_slotOf[sa * 256 + sc];
+        if (slot == kNone) {
+            if (m_used == kMaxRows)
+                return nullptr;
+            // Whole at once, so that rows handed out stay where they are;
+            // pages never written are never touched.
+            if (!m_rows)
+                m_rows = std::make_unique_for_overwrite<uint8_t[]>(kMaxRows * 256);
+            slot = m_used++;
+            const LinearLight& ll = linearLight();
+            uint8_t* row = m_rows.get() + size_t(slot) * 256;
+            for (unsigned dc = 0; dc < 256; ++dc)
+                row[dc] = uint8_t(ll.blend(sa, sc, 255, dc));
+        }
+        return m_rows.get() + size_t(slot) * 256;
+    }
+
+private:
+    static constexpr uint16_t kNone = 0xffff;
+    static constexpr uint16_t kMaxRows = 4096; // 1 MB of results
+    std::vector<uint16_t> m_slotOf = std::vector<uint16_t>(256 * 256, kNone);
+    std::unique_ptr<uint8_t[]> m_rows;
+    uint16_t m_used = 0;
+};
+
+// The pixels of the target a drawing may have touched (its box and a pixel
+// round it, inside the target), in surface pixels.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+PixelRect touchedPixels(cairo_surface_t* surface, const TouchedBox& box)
+{
+    int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    if (box.everything)
+        return {0, 0, width, height};
+    double ox = 0, oy = 0;
+    cairo_surface_get_device_offset(surface, &ox, &oy);
+    if (!(box.x1 >= box.x0 && box.y1 >= box.y0))
+        return {};
+    auto clampTo = [](double v, int limit) { return int(std::clamp(v, 0.0, double(limit))); };
+    return {clampTo(std::floor(box.x0 + ox) - 1, width), clampTo(std::floor(box.y0 + oy) - 1, height),
+            clampTo(std::ceil(box.x1 + ox) + 1, width), clampTo(std::ceil(box.y1 + oy) + 1, height)};
+}
+
+// Blends a layer holding the pixels `area` of the target onto the target.
+void blendInLinearLight(cairo_surface_t* layer, const Target& t, const PixelRect& area)
+{
+    const LinearLight& ll = linearLight();
+    thread_local OpaqueBlendRows opaqueRowsOfThread;
+    OpaqueBlendRows& opaqueRows = opaqueRowsOfThread;
     cairo_surface_flush(layer);
     cairo_surface_flush(t.surface);
-    int width = cairo_image_surface_get_width(t.surface), height = cairo_image_surface_get_height(t.surface);
-    double ox = 0, oy = 0;
-    cairo_surface_get_device_offset(t.surface, &ox, &oy);
-    int x0 = 0, y0 = 0, x1 = width, y1 = height;
-    if (!box.everything) {
-        x0 = std::max(0, int(std::floor(box.x0 + ox)) - 1);
-        y0 = std::max(0, int(std::floor(box.y0 + oy)) - 1);
-        x1 = std::min(width, int(std::ceil(box.x1 + ox)) + 1);
-        y1 = std::min(height, int(std::ceil(box.y1 + oy)) + 1);
-    }
     bool opaqueTarget = cairo_image_surface_get_format(t.surface) == CAIRO_FORMAT_RGB24;
     uint8_t* src = cairo_image_surface_get_data(layer);
     uint8_t* dst = cairo_image_surface_get_data(t.surface);
     int srcStride = cairo_image_surface_get_stride(layer), dstStride = cairo_image_surface_get_stride(t.surface);
-    for (int y = y0; y < y1; ++y) {
-        const uint32_t* s = reinterpret_cast<const uint32_t*>(src + ptrdiff_t(y) * srcStride);
+    // The result rows of the last source pixel blended over an opaque one.
+    uint32_t rowsOf = 0;
+    const uint8_t *r = nullptr, *g = nullptr, *b = nullptr;
+    for (int y = area.y0; y < area.y1; ++y) {
+        const uint32_t* s = reinterpret_cast<const uint32_t*>(src + ptrdiff_t(y - area.y0) * srcStride);
         uint32_t* d = reinterpret_cast<uint32_t*>(dst + ptrdiff_t(y) * dstStride);
-        for (int x = x0; x < x1; ++x) {
-            uint32_t sp = s[x];
+        for (int x = area.x0; x < area.x1; ++x) {
+            uint32_t sp = s[x - area.x0];
             unsigned sa = sp >> 24;
             if (sa == 0)
                 continue;
@@ -243,14 +328,23 @@ void blendInLinearLight(cairo_surface_t* layer, const Target& t, const TouchedBo
                 d[x] = opaqueTarget ? (sp | 0xff000000u) : sp;
                 continue;
             }
-            float a = sa / 255.0f, b = da / 255.0f * (1 - a), out = a + b;
+            if (da == 255) {
+                if (sp != rowsOf) {
+                    r = opaqueRows.row(sa, (sp >> 16) & 0xff);
+                    g = opaqueRows.row(sa, (sp >> 8) & 0xff);
+                    b = opaqueRows.row(sa, sp & 0xff);
+                    rowsOf = sp;
+                }
+                if (r && g && b) {
+                    d[x] = 0xff000000u | uint32_t(r[(dp >> 16) & 0xff]) << 16 | uint32_t(g[(dp >> 8) & 0xff]) << 8 |
+                           b[dp & 0xff];
+                    continue;
+                }
+            }
+            float out = sa / 255.0f + da / 255.0f * (1 - sa / 255.0f);
             uint32_t result = opaqueTarget ? 0xff000000u : uint32_t(roundNonNegative(out * 255)) << 24;
             for (int shiftBits = 0; shiftBits < 24; shiftBits += 8) {
-                // Premultiplied channels back to colours before they turn linear.
-                unsigned sc = unpremultiplied[sa * 256 + ((sp >> shiftBits) & 0xff)];
-                unsigned dc = unpremultiplied[da * 256 + ((dp >> shiftBits) & 0xff)];
-                float linear = (toLinear[sc] * a + toLinear[dc] * b) / out;
-                unsigned colour = fromLinear[size_t(roundNonNegative(std::clamp(linear, 0.0f, 1.0f) * kSteps))];
+                unsigned colour = ll.blend(sa, (sp >> shiftBits) & 0xff, da, (dp >> shiftBits) & 0xff);
                 unsigned premultiplied = opaqueTarget ? colour : unsigned(roundNonNegative(float(colour) * out));
                 result |= uint32_t(premultiplied) << shiftBits;
             }
@@ -262,24 +356,16 @@ void blendInLinearLight(cairo_surface_t* layer, const Target& t, const TouchedBo
 
 } // namespace
 
-gp::Status paintOn(Graphics& g, const std::function<void(cairo_t*, TouchedBox&)>& draw)
+namespace {
+
+// Runs the drawing on `surface` (the target or a layer over part of it) with
+// the Graphics' clip, pixel-centre convention, transform and settings.
+void drawOn(Graphics& g, const Target& t, cairo_surface_t* surface,
+            const std::function<void(cairo_t*, TouchedBox&)>& draw, TouchedBox& box)
 {
-    Target t;
-    gp::Status st = openTarget(g, t);
-    if (st != gp::Ok)
-        return st;
     int width = cairo_image_surface_get_width(t.surface), height = cairo_image_surface_get_height(t.surface);
     double shift = pixelCentreShift(g);
-    SurfacePtr layer;
-    if (gammaCorrected(g)) {
-        layer.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-        if (cairo_surface_status(layer.get()) != CAIRO_STATUS_SUCCESS)
-            return gp::OutOfMemory;
-        double ox = 0, oy = 0;
-        cairo_surface_get_device_offset(t.surface, &ox, &oy);
-        cairo_surface_set_device_offset(layer.get(), ox, oy);
-    }
-    ContextPtr cr(cairo_create(layer ? layer.get() : t.surface));
+    ContextPtr cr(cairo_create(surface));
     if (t.onDc) {
         // The DC's clip is in surface coordinates.
         for (const RECT& rc : t.view.clip.rects())
@@ -315,16 +401,46 @@ gp::Status paintOn(Graphics& g, const std::function<void(cairo_t*, TouchedBox&)>
     cairo_set_antialias(cr.get(), smooth ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
     cairo_set_operator(cr.get(), g.compositingMode == gp::CompositingModeSourceCopy ? CAIRO_OPERATOR_SOURCE
                                                                                        : CAIRO_OPERATOR_OVER);
-    TouchedBox box;
     draw(cr.get(), box);
     if (masked) {
         cairo_pop_group_to_source(cr.get());
         cairo_identity_matrix(cr.get());
         cairo_mask_surface(cr.get(), g.clipMask.get(), 0, 0);
     }
-    cr.reset();
-    if (layer)
-        blendInLinearLight(layer.get(), t, box);
+}
+
+} // namespace
+
+gp::Status paintOn(Graphics& g, const std::function<void(cairo_t*, TouchedBox&)>& draw)
+{
+    Target t;
+    gp::Status st = openTarget(g, t);
+    if (st != gp::Ok)
+        return st;
+    TouchedBox box;
+    if (!gammaCorrected(g)) {
+        drawOn(g, t, t.surface, draw, box);
+        closeTarget(t, box);
+        return gp::Ok;
+    }
+    // A gamma-corrected drawing is made on a clear layer and blended. The
+    // layer covers only what the drawing touches, found first by running it
+    // on a surface without pixels, where drawing costs next to nothing.
+    double ox = 0, oy = 0;
+    cairo_surface_get_device_offset(t.surface, &ox, &oy);
+    SurfacePtr probe(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0));
+    cairo_surface_set_device_offset(probe.get(), ox, oy);
+    drawOn(g, t, probe.get(), draw, box);
+    PixelRect area = touchedPixels(t.surface, box);
+    if (!area.empty()) {
+        SurfacePtr layer(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, area.x1 - area.x0, area.y1 - area.y0));
+        if (cairo_surface_status(layer.get()) != CAIRO_STATUS_SUCCESS)
+            return gp::OutOfMemory;
+        cairo_surface_set_device_offset(layer.get(), ox - area.x0, oy - area.y0);
+        TouchedBox drawn;
+        drawOn(g, t, layer.get(), draw, drawn);
+        blendInLinearLight(layer.get(), t, area);
+    }
     closeTarget(t, box);
     return gp::Ok;
 }
