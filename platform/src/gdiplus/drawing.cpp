@@ -94,8 +94,15 @@ Status strokePath(GpGraphics* graphics, GpPen* pen, const PathData& path)
         appendPath(cr, path);
         setupPen(cr, *g, *p);
         double x0, y0, x1, y1;
-        cairo_stroke_extents(cr, &x0, &y0, &x1, &y1);
-        box.addUser(cr, x0, y0, x1, y1);
+        // The outline's bounds and as far as the pen reaches from it: a square
+        // cap's corner, or the longest miter (cheaper than Cairo's exact
+        // stroke extents, which build the whole stroke a second time).
+        cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+        double reach = std::max(M_SQRT2, cairo_get_line_join(cr) == CAIRO_LINE_JOIN_MITER
+                                             ? longestMiter(path, cairo_get_miter_limit(cr))
+                                             : 1.0) *
+                       cairo_get_line_width(cr) / 2;
+        box.addUser(cr, x0 - reach, y0 - reach, x1 + reach, y1 + reach);
         cairo_stroke(cr);
     });
     return st == Ok ? Ok : refuse(st);
@@ -111,8 +118,9 @@ Status fillPath(GpGraphics* graphics, GpBrush* brush, const PathData& path)
         appendPath(cr, path);
         cairo_set_fill_rule(cr, path.fillMode == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
         setBrushSource(cr, *g, *b);
+        // A fill stays inside its outline's bounds.
         double x0, y0, x1, y1;
-        cairo_fill_extents(cr, &x0, &y0, &x1, &y1);
+        cairo_path_extents(cr, &x0, &y0, &x1, &y1);
         box.addUser(cr, x0, y0, x1, y1);
         cairo_fill(cr);
     });

@@ -52,6 +52,10 @@ struct PathData {
 void appendPath(cairo_t* cr, const PathData& path);
 // The area centroid of the path's figures (their mean point when flat).
 gp::PointF polygonCentroid(const PathData& path);
+// The longest miter of the path's corners in half pen widths, counting only
+// corners whose miter stays within the limit (longer ones are bevelled);
+// at least 1.
+double longestMiter(const PathData& path, double limit);
 // Figures as polygons (curves flattened), for path gradients.
 std::vector<std::vector<gp::PointF>> flattenPath(const PathData& path);
 

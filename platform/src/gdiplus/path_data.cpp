@@ -132,6 +132,48 @@ void appendPath(cairo_t* cr, const PathData& path)
     }
 }
 
+double longestMiter(const PathData& path, double limit)
+{
+    double longest = 1;
+    // The corners of one figure's outline with its control points (a curve
+    // leaves and meets its ends along them; its inside has no corners).
+    auto cornersOf = [&](size_t first, size_t last, bool closed) {
+        std::vector<gp::PointF> outline;
+        for (size_t i = first; i <= last; ++i)
+            if (outline.empty() || outline.back().X != path.points[i].X || outline.back().Y != path.points[i].Y)
+                outline.push_back(path.points[i]);
+        if (closed && outline.size() > 1 && outline.front().X == outline.back().X &&
+            outline.front().Y == outline.back().Y)
+            outline.pop_back();
+        size_t n = outline.size();
+        if (n < 3)
+            return;
+        for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
+            const gp::PointF& a = outline[(i + n - 1) % n];
+            const gp::PointF& b = outline[i];
+            const gp::PointF& c = outline[(i + 1) % n];
+            double ux = b.X - a.X, uy = b.Y - a.Y, vx = c.X - b.X, vy = c.Y - b.Y;
+            double cosTurn = (ux * vx + uy * vy) / (std::hypot(ux, uy) * std::hypot(vx, vy));
+            // A miter reaches half the width over the cosine of half the turn.
+            double cosHalf = std::sqrt(std::max(0.0, (1 + cosTurn) / 2));
+            double ratio = cosHalf > 0 ? 1 / cosHalf : limit + 1;
+            if (ratio <= limit)
+                longest = std::max(longest, ratio);
+        }
+    };
+    const size_t n = path.points.size();
+    size_t start = 0;
+    for (size_t i = 0; i < n; ++i) {
+        bool ends = i + 1 == n || (path.types[i + 1] & kTypeMask) == gp::PathPointTypeStart ||
+                    (path.types[i] & gp::PathPointTypeCloseSubpath);
+        if (!ends)
+            continue;
+        cornersOf(start, i, (path.types[i] & gp::PathPointTypeCloseSubpath) != 0);
+        start = i + 1;
+    }
+    return longest;
+}
+
 std::vector<std::vector<gp::PointF>> flattenPath(const PathData& path)
 {
     std::vector<std::vector<gp::PointF>> figures;
