@@ -298,9 +298,20 @@ BOOL WINAPI TransparentBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDe
     if (!t.drawable() || !s.surf.valid())
         return TRUE;
     POINT sp = s.toSurf(xSrc, ySrc);
-    OwnedSurface tmp = resample(s.surf, RECT{sp.x, sp.y, sp.x + wSrc, sp.y + hSrc}, wDest, hDest, false, false, false);
-    if (!tmp.get().valid())
-        return FALSE;
+    // An unscaled source inside its own surface is read where it is, unless
+    // it is the destination's surface too (the copy keeps an overlap right).
+    const bool inPlace = wSrc == wDest && hSrc == hDest && sp.x >= 0 && sp.y >= 0 && sp.x + wSrc <= s.surf.width &&
+                         sp.y + hSrc <= s.surf.height && s.surf.bits != t.surf.bits;
+    OwnedSurface tmp;
+    if (!inPlace) {
+        tmp = resample(s.surf, RECT{sp.x, sp.y, sp.x + wSrc, sp.y + hSrc}, wDest, hDest, false, false, false);
+        if (!tmp.get().valid())
+            return FALSE;
+    }
+    // Source pixel of destination surface pixel (x, y).
+    auto sourceRow = [&](int y, int dpx, int dpy) {
+        return inPlace ? s.surf.row(sp.y + y - dpy) + sp.x - dpx : tmp.get().row(y - dpy) - dpx;
+    };
     uint32_t key = pixelOf(crTransparent);
     BlitSource conv = conversionFor(t, s);
     POINT dp = t.toSurf(xDest, yDest);
@@ -309,10 +320,19 @@ BOOL WINAPI TransparentBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDe
     if (r.empty())
         return TRUE;
     t.touch(r.bounds());
+    const bool plain = conv.conv != BlitSource::Conv::MonoToColor && !t.mono;
     for (const RECT& rc : r.rects())
         for (int y = rc.top; y < rc.bottom; ++y) {
-            const uint32_t* srow = tmp.get().row(y - dp.y) - dp.x;
+            const uint32_t* srow = sourceRow(y, dp.x, dp.y);
             uint32_t* drow = t.surf.row(y);
+            if (plain) {
+                // Without a branch, so that the compiler can do several at once.
+                for (int x = rc.left; x < rc.right; ++x) {
+                    uint32_t v = srow[x], d = drow[x];
+                    drow[x] = (v & 0xFFFFFF) == key ? d : v;
+                }
+                continue;
+            }
             for (int x = rc.left; x < rc.right; ++x) {
                 uint32_t v = srow[x];
                 if ((v & 0xFFFFFF) == key)
