@@ -29,9 +29,23 @@ const char kFontConfigXml[] = R"(<?xml version="1.0"?>
 
 PangoFontMap* g_map = nullptr;
 
+// The system's configuration and fonts. FcInitLoadConfigAndFonts would also
+// read every template under conf.avail for its description alone (some forty
+// files, a third of the start-up's font work); it is kept for a system whose
+// configuration does not load.
+FcConfig* systemConfig()
+{
+    FcConfig* config = FcConfigCreate();
+    if (config && FcConfigParseAndLoad(config, nullptr, FcTrue) && FcConfigBuildFonts(config))
+        return config;
+    if (config)
+        FcConfigDestroy(config);
+    return FcInitLoadConfigAndFonts();
+}
+
 void setUp()
 {
-    FcConfig* config = FcInitLoadConfigAndFonts();
+    FcConfig* config = systemConfig();
     if (config) {
         FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFontConfigXml), FcTrue);
         FcConfigSetCurrent(config); // takes its own reference
