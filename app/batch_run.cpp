@@ -5,6 +5,7 @@
 #include "app/start_window.h"
 
 #include <velkaro/seam.h>
+#include <velkaro/skin.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -121,12 +122,18 @@ Failure drive(HWND start, const ProgramOptions& options)
     return savePicture(editor, options);
 }
 
-// Closes whichever program window is open; the message loop then ends.
+// Closes whichever program window is open; the message loop then ends. The
+// skin lets go of each window first: closing the active window deactivates
+// the program, and the skin answers a deactivation by emptying the working
+// set, which for a run about to end only pages out the libraries the next
+// run has to read again (a third of a batch run's time).
 void closeProgramWindows()
 {
     for (const char* windowClass : {kEditorWindowClass, kStartWindowClass})
-        if (HWND window = FindWindowA(windowClass, nullptr))
+        if (HWND window = FindWindowA(windowClass, nullptr)) {
+            skin::detachWindow(window);
             PostMessageA(window, WM_CLOSE, 0, 0);
+        }
 }
 
 } // namespace
