@@ -20,6 +20,7 @@
 #include <velkaro/assets.h>
 #include <velkaro/gfx/bitmap.h>
 #include <velkaro/gfx/dib.h>
+#include <velkaro/skin.h>
 #include <velkaro/testing.h>
 
 #include <cstring>
@@ -47,11 +48,16 @@ HWND openEditor()
     return FindWindowA(app::kEditorWindowClass, nullptr);
 }
 
+// The skin lets go of the windows first, as a batch run does: destroying the
+// active window would deactivate the program and page it out (the working-set
+// trim), and the next round would time reading it back in.
 void closeAll()
 {
     for (const char* cls : {app::kStartWindowClass, app::kEditorWindowClass})
-        while (HWND w = FindWindowA(cls, nullptr))
+        while (HWND w = FindWindowA(cls, nullptr)) {
+            vs::detachWindow(w);
             DestroyWindow(w);
+        }
     vt::pumpUntilIdle();
     vt::clearQuit();
 }

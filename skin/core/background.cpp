@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace velkaro::skin {
 
@@ -62,23 +63,27 @@ COLORREF averageOf(const gfx::Bitmap& bitmap, int sampleCount, std::optional<int
     return 0xFF000000u | RGB(unsigned(red / n), unsigned(green / n), unsigned(blue / n));
 }
 
-// A decoded picture with its far edges faded (see prepareBackground); null
-// when there is no memory for it. Premultiplied pixels are the ones drawing
-// works on and draws from, so the result is kept in one copy, made by
-// converting the picture's pixels once (the same pixels as drawing the
-// picture on a clear canvas).
-std::unique_ptr<gfx::Bitmap> faded(const gfx::Bitmap& source, COLORREF fadeColor, std::optional<int> fadeWidth,
-                                   std::optional<int> fadeRight)
+// A premultiplied copy of a decoded picture: the pixels drawing works on
+// and draws from, kept in one copy; null when there is no memory for it.
+std::unique_ptr<gfx::Bitmap> premultipliedCopy(const gfx::Bitmap& source)
 {
-    int w = int(source.width()), h = int(source.height());
     auto canvas = std::make_unique<gfx::Bitmap>();
-    if (w <= 0 || h <= 0 || !canvas->copyOf(source, PixelFormat32bppPARGB))
+    if (source.width() == 0 || source.height() == 0 || !canvas->copyOf(source, PixelFormat32bppPARGB))
         return nullptr;
+    return canvas;
+}
+
+int fadeWidthOf(int width, std::optional<int> fadeWidth) { return fadeWidth ? *fadeWidth : int(width * 0.3); }
+
+// Fades the far edges of a picture into a colour (see prepareBackground).
+void fadeEdges(gfx::Bitmap& canvas, COLORREF fadeColor, std::optional<int> fadeWidth, std::optional<int> fadeRight)
+{
+    int w = int(canvas.width()), h = int(canvas.height());
     gfx::Graphics graphics;
-    graphics.fromImage(*canvas);
+    graphics.fromImage(canvas);
     graphics.setCompositingQuality(Gdiplus::CompositingQualityGammaCorrected);
 
-    int a = fadeWidth ? *fadeWidth : int(w * 0.3);
+    int a = fadeWidthOf(w, fadeWidth);
     float fw = float(w), fh = float(h), fa = float(a);
     Gdiplus::ARGB clearWhite = gfx::toArgb(0xFFFFFF, 0);
     Gdiplus::ARGB solid = gfx::toArgb(fadeColor, 255);
@@ -88,6 +93,24 @@ std::unique_ptr<gfx::Bitmap> faded(const gfx::Bitmap& source, COLORREF fadeColor
         fillBand(graphics, {0, 0}, {fa, 0}, solid, clearWhite, 0, 0, fa, fh);
     fillBand(graphics, {0, fh - fa}, {0, fh}, gfx::toArgb(fadeColor, 0), solid, 0, fh - fa + 1, fw, fa);
     graphics.release();
+}
+
+// The pixels fadeEdges may change: its two bands, with a pixel to spare.
+std::vector<RECT> fadedAreas(int w, int h, std::optional<int> fadeWidth, std::optional<int> fadeRight)
+{
+    int a = fadeWidthOf(w, fadeWidth);
+    RECT side = (!fadeRight || *fadeRight != 0) ? RECT{w - a - 1, 0, w, h} : RECT{0, 0, a + 2, h};
+    return {side, RECT{0, h - a - 1, w, h}};
+}
+
+// A decoded picture with its far edges faded (see prepareBackground); null
+// when there is no memory for it.
+std::unique_ptr<gfx::Bitmap> faded(const gfx::Bitmap& source, COLORREF fadeColor, std::optional<int> fadeWidth,
+                                   std::optional<int> fadeRight)
+{
+    std::unique_ptr<gfx::Bitmap> canvas = premultipliedCopy(source);
+    if (canvas)
+        fadeEdges(*canvas, fadeColor, fadeWidth, fadeRight);
     return canvas;
 }
 
@@ -122,11 +145,17 @@ MeasuredBackground measureAndPrepare(const Bytes& picture, int fadeKind)
         return {};
     if (fadeKind == 2)
         return {colour, BackgroundPicture::fromBytes(picture, std::move(source))};
-    std::unique_ptr<gfx::Bitmap> canvas =
-        faded(*source, colour, std::nullopt, fadeKind == 1 ? std::optional<int>(0) : std::nullopt);
+    // The faded edges are left until a window shows them: the program's
+    // windows show the picture's top corner, far from them.
+    std::unique_ptr<gfx::Bitmap> canvas = premultipliedCopy(*source);
     if (!canvas)
         return {};
-    return {colour, BackgroundPicture::fromPixels(std::move(canvas))};
+    std::optional<int> fadeRight = fadeKind == 1 ? std::optional<int>(0) : std::nullopt;
+    BackgroundPicture::Finishing fade{[colour, fadeRight](gfx::Bitmap& pixels) {
+                                          fadeEdges(pixels, colour, std::nullopt, fadeRight);
+                                      },
+                                      fadedAreas(int(canvas->width()), int(canvas->height()), std::nullopt, fadeRight)};
+    return {colour, BackgroundPicture::fromPixels(std::move(canvas), std::move(fade))};
 }
 
 bool applyBackgroundPicture(int slot, const Bytes& picture)

@@ -14,7 +14,7 @@ BackgroundPicture BackgroundPicture::fromBytes(Bytes encoded, std::unique_ptr<gf
     return p;
 }
 
-BackgroundPicture BackgroundPicture::fromPixels(std::unique_ptr<gfx::Bitmap> pixels)
+BackgroundPicture BackgroundPicture::fromPixels(std::unique_ptr<gfx::Bitmap> pixels, Finishing finishing)
 {
     BackgroundPicture p;
     if (!pixels)
@@ -22,6 +22,7 @@ BackgroundPicture BackgroundPicture::fromPixels(std::unique_ptr<gfx::Bitmap> pix
     p.m_state = std::make_shared<State>();
     p.m_state->pixels = std::move(pixels);
     p.m_state->decodeTried = true;
+    p.m_state->finishing = std::move(finishing);
     return p;
 }
 
@@ -30,12 +31,50 @@ const Bytes& BackgroundPicture::bytes() const
     static const Bytes none;
     if (!m_state)
         return none;
-    if (m_state->bytes.empty() && m_state->pixels)
+    if (m_state->bytes.empty() && m_state->pixels) {
+        finish();
         m_state->bytes = m_state->pixels->saveToBytes(gfx::kPngFormatText);
+    }
     return m_state->bytes;
 }
 
 const gfx::Image* BackgroundPicture::pixels() const
+{
+    finish();
+    return decoded();
+}
+
+const gfx::Image* BackgroundPicture::pixelsShowing(const RECT& shown) const
+{
+    if (m_state && m_state->finishing.work)
+        for (const RECT& area : m_state->finishing.areas) {
+            RECT both{};
+            if (IntersectRect(&both, &area, &shown)) {
+                finish();
+                break;
+            }
+        }
+    return decoded();
+}
+
+SIZE BackgroundPicture::size() const
+{
+    const gfx::Image* image = decoded();
+    return image ? SIZE{LONG(image->width()), LONG(image->height())} : SIZE{0, 0};
+}
+
+void BackgroundPicture::finish() const
+{
+    if (!m_state || !m_state->finishing.work)
+        return;
+    // Taken out first: the work runs once whatever it does.
+    std::function<void(gfx::Bitmap&)> work = std::move(m_state->finishing.work);
+    m_state->finishing = {};
+    if (m_state->pixels)
+        work(*m_state->pixels);
+}
+
+const gfx::Image* BackgroundPicture::decoded() const
 {
     if (!m_state)
         return nullptr;

@@ -46,7 +46,16 @@ void drawBackground(WindowSkin& skin, gfx::Graphics& g, int W, int H)
 {
     bool picture = !skin.backgroundImage.empty();
     g.clear(picture ? toArgb(skin.backgroundColor, 255) : 0xFF000000u);
-    const gfx::Image* pixels = skin.backgroundImage.pixels();
+    // Drawn unscaled from a corner, the picture needs finishing only where
+    // the window shows it.
+    const gfx::Image* pixels = nullptr;
+    if (skin.backgroundLayout == 0 || skin.backgroundLayout == 1) {
+        SIZE size = skin.backgroundImage.size();
+        int left = skin.backgroundLayout == 1 ? int(size.cx) - W : 0;
+        pixels = skin.backgroundImage.pixelsShowing(RECT{left, 0, left + W, H});
+    } else {
+        pixels = skin.backgroundImage.pixels();
+    }
     if (pixels) {
         const gfx::Image& image = *pixels;
         float iw = float(image.width()), ih = float(image.height());
