@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -21,15 +22,17 @@ std::atomic<size_t> g_peakPixelBytes{0};
 void PixelMemory::operator()(uint8_t* p) const
 {
     g_livePixelBytes -= bytes;
-    delete[] p;
+    std::free(p);
 }
 
 PixelBuffer allocatePixels(size_t bytes)
 {
-    auto* p = new (std::nothrow) uint8_t[bytes];
+    // calloc: memory fresh from the system is zero already, so a large
+    // picture is not written twice (and its pages are touched only when
+    // its pixels are).
+    auto* p = static_cast<uint8_t*>(std::calloc(bytes ? bytes : 1, 1));
     if (!p)
         return PixelBuffer(nullptr, PixelMemory{});
-    std::memset(p, 0, bytes);
     size_t live = g_livePixelBytes += bytes;
     size_t peak = g_peakPixelBytes.load();
     while (live > peak && !g_peakPixelBytes.compare_exchange_weak(peak, live)) {
