@@ -13,6 +13,25 @@ namespace vk::gdi {
 
 namespace {
 
+// Copies the pixels whose colour is not the key, four at a time.
+void copyUnlessKey(const uint32_t* from, uint32_t* to, int count, uint32_t key)
+{
+    using Four = uint32_t __attribute__((vector_size(16)));
+    const Four colourBits = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF}, keys = {key, key, key, key};
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        Four source, target;
+        std::memcpy(&source, from + i, sizeof source);
+        std::memcpy(&target, to + i, sizeof target);
+        Four isKey = Four((source & colourBits) == keys); // all ones where the key is
+        Four result = (target & isKey) | (source & ~isKey);
+        std::memcpy(to + i, &result, sizeof result);
+    }
+    for (; i < count; ++i)
+        if ((from[i] & 0xFFFFFF) != key)
+            to[i] = from[i];
+}
+
 inline uint32_t div255(uint32_t v) { return (v + 128 + ((v + 128) >> 8)) >> 8; }
 
 // A negative extent runs back from its start pixel, which it includes.
@@ -326,11 +345,7 @@ BOOL WINAPI TransparentBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDe
             const uint32_t* srow = sourceRow(y, dp.x, dp.y);
             uint32_t* drow = t.surf.row(y);
             if (plain) {
-                // Without a branch, so that the compiler can do several at once.
-                for (int x = rc.left; x < rc.right; ++x) {
-                    uint32_t v = srow[x], d = drow[x];
-                    drow[x] = (v & 0xFFFFFF) == key ? d : v;
-                }
+                copyUnlessKey(srow + rc.left, drow + rc.left, rc.right - rc.left, key);
                 continue;
             }
             for (int x = rc.left; x < rc.right; ++x) {
