@@ -1,5 +1,6 @@
 // Lines, shapes, fills, clearing and pictures drawn on a Graphics.
 #include "gdiplus/canvas.h"
+#include "gdiplus/coverage_masks.h"
 #include "gdiplus/deferred_picture.h"
 #include "gdiplus/objects.h"
 #include "gdiplus/status.h"
@@ -103,7 +104,12 @@ Status strokePath(GpGraphics* graphics, GpPen* pen, const PathData& path)
                                              : 1.0) *
                        cairo_get_line_width(cr) / 2;
         box.addUser(cr, x0 - reach, y0 - reach, x1 + reach, y1 + reach);
-        cairo_stroke(cr);
+        if (PatternPtr coverage = coverageMask(cr, true)) {
+            cairo_new_path(cr);
+            cairo_mask(cr, coverage.get());
+        } else {
+            cairo_stroke(cr);
+        }
     });
     return st == Ok ? Ok : refuse(st);
 }
@@ -122,7 +128,12 @@ Status fillPath(GpGraphics* graphics, GpBrush* brush, const PathData& path)
         double x0, y0, x1, y1;
         cairo_path_extents(cr, &x0, &y0, &x1, &y1);
         box.addUser(cr, x0, y0, x1, y1);
-        cairo_fill(cr);
+        if (PatternPtr coverage = coverageMask(cr, false)) {
+            cairo_new_path(cr);
+            cairo_mask(cr, coverage.get());
+        } else {
+            cairo_fill(cr);
+        }
     });
     return st == Ok ? Ok : refuse(st);
 }

@@ -1,4 +1,5 @@
 // GdiplusStartup/GdiplusShutdown, GdipAlloc/GdipFree and the status helper.
+#include "gdiplus/coverage_masks.h"
 #include "gdiplus/live_objects.h"
 #include "gdiplus/path_gradient_raster.h"
 #include "gdiplus/status.h"
@@ -95,6 +96,7 @@ extern "C" VOID WINAPI Gdiplus::GdiplusShutdown(ULONG_PTR token)
     tokens().erase(token);
     if (tokens().empty()) {
         dropPathGradientRasters();
+        dropCoverageMasks();
         dropKeptLayouts();
     }
 }

@@ -1,0 +1,202 @@
+// See coverage_masks.h.
+#include "gdiplus/coverage_masks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <list>
+#include <memory>
+#include <vector>
+
+namespace vk::gdiplus {
+
+namespace {
+
+// Everything the coverage depends on; a mask is reused only for an exact
+// match.
+struct MaskKey {
+    bool stroke = false;
+    cairo_matrix_t ctm{};
+    cairo_antialias_t antialias = CAIRO_ANTIALIAS_DEFAULT;
+    double tolerance = 0;
+    cairo_fill_rule_t fillRule = CAIRO_FILL_RULE_WINDING;
+    double lineWidth = 0, miterLimit = 0, dashOffset = 0;
+    cairo_line_join_t join = CAIRO_LINE_JOIN_MITER;
+    cairo_line_cap_t cap = CAIRO_LINE_CAP_BUTT;
+    std::vector<double> dashes;
+    std::vector<cairo_path_data_t> path;
+
+    bool operator==(const MaskKey& o) const
+    {
+        auto sameMatrix = [](const cairo_matrix_t& a, const cairo_matrix_t& b) {
+            return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 && a.y0 == b.y0;
+        };
+        return stroke == o.stroke && sameMatrix(ctm, o.ctm) && antialias == o.antialias &&
+               tolerance == o.tolerance && fillRule == o.fillRule && lineWidth == o.lineWidth &&
+               miterLimit == o.miterLimit && dashOffset == o.dashOffset && join == o.join && cap == o.cap &&
+               dashes == o.dashes && path.size() == o.path.size() &&
+               std::memcmp(path.data(), o.path.data(), path.size() * sizeof(cairo_path_data_t)) == 0;
+    }
+};
+
+struct Mask {
+    MaskKey key;
+    SurfacePtr coverage;
+    int left = 0, top = 0; // device position of the mask's first pixel
+    size_t bytes = 0;
+};
+
+// Small shapes only: the controls' outlines fit many times over, a window's
+// frame does not go in, and the batch run's memory stays flat.
+constexpr size_t kMaxMaskBytes = 64 * 1024;
+constexpr size_t kMaxKeptBytes = 1024 * 1024;
+
+struct MaskCache {
+    std::list<Mask> masks; // most recently used first
+    size_t bytes = 0;
+};
+
+MaskCache& cache()
+{
+    static MaskCache* c = new MaskCache; // outlives every static that draws at exit
+    return *c;
+}
+
+// The key, or false when the path cannot be keyed (too long to be worth it).
+bool keyOf(cairo_t* cr, bool stroke, MaskKey& k)
+{
+    std::unique_ptr<cairo_path_t, decltype(&cairo_path_destroy)> path(cairo_copy_path(cr), &cairo_path_destroy);
+    if (!path || path->status != CAIRO_STATUS_SUCCESS || path->num_data <= 0 || path->num_data > 4096)
+        return false;
+    k.path.assign(path->data, path->data + path->num_data);
+    // Header elements carry padding; only their type and length count.
+    for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+        cairo_path_data_t header{};
+        header.header.type = path->data[i].header.type;
+        header.header.length = path->data[i].header.length;
+        k.path[size_t(i)] = header;
+    }
+    k.stroke = stroke;
+    cairo_get_matrix(cr, &k.ctm);
+    k.antialias = cairo_get_antialias(cr);
+    k.tolerance = cairo_get_tolerance(cr);
+    if (stroke) {
+        k.lineWidth = cairo_get_line_width(cr);
+        k.miterLimit = cairo_get_miter_limit(cr);
+        k.join = cairo_get_line_join(cr);
+        k.cap = cairo_get_line_cap(cr);
+        int count = cairo_get_dash_count(cr);
+        k.dashes.resize(size_t(count));
+        if (count > 0)
+            cairo_get_dash(cr, k.dashes.data(), &k.dashOffset);
+    } else {
+        k.fillRule = cairo_get_fill_rule(cr);
+    }
+    return true;
+}
+
+// The coverage of cr's path over the device pixels it touches.
+bool rasterize(cairo_t* cr, const MaskKey& k, Mask& out)
+{
+    double x0, y0, x1, y1;
+    if (k.stroke)
+        cairo_stroke_extents(cr, &x0, &y0, &x1, &y1);
+    else
+        cairo_fill_extents(cr, &x0, &y0, &x1, &y1);
+    if (!(x1 > x0 && y1 > y0))
+        return false;
+    // The user-space box's corners on the device.
+    double dx0 = 1e300, dy0 = 1e300, dx1 = -1e300, dy1 = -1e300;
+    for (double ux : {x0, x1})
+        for (double uy : {y0, y1}) {
+            double x = ux, y = uy;
+            cairo_matrix_transform_point(&k.ctm, &x, &y);
+            if (!std::isfinite(x) || !std::isfinite(y))
+                return false;
+            dx0 = std::min(dx0, x);
+            dy0 = std::min(dy0, y);
+            dx1 = std::max(dx1, x);
+            dy1 = std::max(dy1, y);
+        }
+    if (dx0 < -1e6 || dy0 < -1e6 || dx1 > 1e6 || dy1 > 1e6)
+        return false;
+    int left = int(std::floor(dx0)) - 1, top = int(std::floor(dy0)) - 1;
+    int right = int(std::ceil(dx1)) + 1, bottom = int(std::ceil(dy1)) + 1;
+    size_t bytes = size_t(right - left) * size_t(bottom - top);
+    if (bytes > kMaxMaskBytes)
+        return false;
+    SurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_A8, right - left, bottom - top));
+    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS)
+        return false;
+    std::unique_ptr<cairo_path_t, decltype(&cairo_path_destroy)> path(cairo_copy_path(cr), &cairo_path_destroy);
+    ContextPtr mc(cairo_create(s.get()));
+    cairo_translate(mc.get(), -left, -top);
+    cairo_transform(mc.get(), &k.ctm);
+    cairo_append_path(mc.get(), path.get());
+    cairo_set_antialias(mc.get(), k.antialias);
+    cairo_set_tolerance(mc.get(), k.tolerance);
+    cairo_set_source_rgba(mc.get(), 0, 0, 0, 1);
+    if (k.stroke) {
+        cairo_set_line_width(mc.get(), k.lineWidth);
+        cairo_set_miter_limit(mc.get(), k.miterLimit);
+        cairo_set_line_join(mc.get(), k.join);
+        cairo_set_line_cap(mc.get(), k.cap);
+        cairo_set_dash(mc.get(), k.dashes.data(), int(k.dashes.size()), k.dashOffset);
+        cairo_stroke(mc.get());
+    } else {
+        cairo_set_fill_rule(mc.get(), k.fillRule);
+        cairo_fill(mc.get());
+    }
+    mc.reset();
+    cairo_surface_flush(s.get());
+    out.coverage = std::move(s);
+    out.left = left;
+    out.top = top;
+    out.bytes = bytes;
+    return true;
+}
+
+} // namespace
+
+PatternPtr coverageMask(cairo_t* cr, bool stroke)
+{
+    MaskCache& c = cache();
+    MaskKey key;
+    if (!keyOf(cr, stroke, key))
+        return nullptr;
+    auto it = std::find_if(c.masks.begin(), c.masks.end(), [&](const Mask& m) { return m.key == key; });
+    if (it != c.masks.end()) {
+        c.masks.splice(c.masks.begin(), c.masks, it);
+    } else {
+        Mask m;
+        if (!rasterize(cr, key, m))
+            return nullptr;
+        m.key = std::move(key);
+        c.bytes += m.bytes;
+        c.masks.push_front(std::move(m));
+        while (c.bytes > kMaxKeptBytes && c.masks.size() > 1) {
+            c.bytes -= c.masks.back().bytes;
+            c.masks.pop_back();
+        }
+    }
+    const Mask& m = c.masks.front();
+    PatternPtr p(cairo_pattern_create_for_surface(m.coverage.get()));
+    // User space to the mask's pixels: the drawing's transform, then the
+    // mask's place on the device.
+    cairo_matrix_t toMask, shift;
+    cairo_matrix_init_translate(&shift, -m.left, -m.top);
+    cairo_matrix_multiply(&toMask, &m.key.ctm, &shift);
+    cairo_pattern_set_matrix(p.get(), &toMask);
+    cairo_pattern_set_filter(p.get(), CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_extend(p.get(), CAIRO_EXTEND_NONE);
+    return p;
+}
+
+void dropCoverageMasks()
+{
+    MaskCache& c = cache();
+    c.masks.clear();
+    c.bytes = 0;
+}
+
+} // namespace vk::gdiplus
