@@ -215,11 +215,10 @@ void paintCheckBox(HWND window, int state)
         frame.release();
         paint::strokeRectangle(graphics, l + 4, y0 + 1, 9, 10, gfx::toArgb(kWhite, 255));
         if (isChecked(window)) {
-            gfx::Image mark;
-            if (mark.fromBytes(skinnedCheckMark())) {
+            if (const gfx::Image* mark = decodedPicture(skinnedCheckMark())) {
                 // The second pass deepens the tick's partly transparent edge.
-                graphics.drawImage(mark, l + 2, y0);
-                graphics.drawImage(mark, l + 2, y0);
+                graphics.drawImage(*mark, l + 2, y0);
+                graphics.drawImage(*mark, l + 2, y0);
             }
         }
         drawLabel(graphics, window, *entry, Gdiplus::RectF(l + kTextLeft, 2, float(W - 19), float(H)), W, H);

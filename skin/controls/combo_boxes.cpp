@@ -104,10 +104,9 @@ void drawDropButton(gfx::Graphics& g, const RECT& button, bool hovered)
                 hovered ? toArgb(kWhite, 100) : toArgb(accent, 30), hovered ? toArgb(accent, 150) : toArgb(accent, 100));
     g.fillPath(fill, path);
 
-    gfx::Image arrow;
-    if (arrow.fromBytes(skinImages().arrowDown)) {
-        float iw = float(arrow.width()), ih = float(arrow.height());
-        g.drawImage(arrow, bx + (bw - iw) / 2, by + (bh - ih) / 2);
+    if (const gfx::Image* arrow = decodedPicture(skinImages().arrowDown)) {
+        float iw = float(arrow->width()), ih = float(arrow->height());
+        g.drawImage(*arrow, bx + (bw - iw) / 2, by + (bh - ih) / 2);
     }
 }
 

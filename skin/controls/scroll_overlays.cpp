@@ -280,7 +280,7 @@ void drawThumb(gfx::Graphics& g, const OverlayLayout& l, int hotPart, COLORREF s
     path.release();
 }
 
-void drawButton(gfx::Graphics& g, const OverlayButtonLayout& b, bool hot, const gfx::Image& arrow, COLORREF skin)
+void drawButton(gfx::Graphics& g, const OverlayButtonLayout& b, bool hot, const gfx::Image* arrow, COLORREF skin)
 {
     gfx::GraphicsPath outer;
     if (roundPath(outer, b.outer, 5)) {
@@ -295,27 +295,24 @@ void drawButton(gfx::Graphics& g, const OverlayButtonLayout& b, bool hot, const 
         inner.release();
     }
     // Unscaled: the picture's own pixel size, whatever resolution it carries.
-    g.drawImageRect(arrow, float(b.arrow.x), float(b.arrow.y), float(arrow.width()), float(arrow.height()));
+    if (arrow)
+        g.drawImageRect(*arrow, float(b.arrow.x), float(b.arrow.y), float(arrow->width()), float(arrow->height()));
 }
 
 struct ArrowPictures {
-    gfx::Image first;
-    gfx::Image second;
+    const gfx::Image* first = nullptr;
+    const gfx::Image* second = nullptr;
     explicit ArrowPictures(ScrollOrientation o)
     {
         const SkinImages& images = skinImages();
         bool vertical = o == ScrollOrientation::Vertical;
-        first.fromBytes(vertical ? images.arrowUp : images.arrowLeft);
-        second.fromBytes(vertical ? images.arrowDown : images.arrowRight);
+        first = decodedPicture(vertical ? images.arrowUp : images.arrowLeft);
+        second = decodedPicture(vertical ? images.arrowDown : images.arrowRight);
     }
-    ~ArrowPictures()
+    static SIZE sizeOf(const gfx::Image* image)
     {
-        first.dispose();
-        second.dispose();
+        return image ? SIZE{LONG(image->width()), LONG(image->height())} : SIZE{0, 0};
     }
-    ArrowPictures(const ArrowPictures&) = delete;
-    ArrowPictures& operator=(const ArrowPictures&) = delete;
-    static SIZE sizeOf(const gfx::Image& image) { return SIZE{LONG(image.width()), LONG(image.height())}; }
 };
 
 // The layout of the overlay as it stands now: its size and the bar's state.

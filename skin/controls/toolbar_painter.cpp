@@ -238,10 +238,8 @@ void drawImage(HDC canvas, HICON icon, SIZE size, const RECT& item, int state, i
 void drawDropArrow(gfx::Graphics& g, const RECT& item)
 {
     int x = item.left, y = item.top, w = item.right - item.left, h = item.bottom - item.top;
-    gfx::Image arrow;
-    if (arrow.fromBytes(skinImages().arrowDown))
-        g.drawImage(arrow, float(x + w - 8), float(y) + float(h - kArrowHeight) / 2.0f);
-    arrow.dispose();
+    if (const gfx::Image* arrow = decodedPicture(skinImages().arrowDown))
+        g.drawImage(*arrow, float(x + w - 8), float(y) + float(h - kArrowHeight) / 2.0f);
 }
 
 void drawText(gfx::Graphics& g, HWND toolbar, const ToolbarEntry& entry, const std::string& text, const RECT& item,

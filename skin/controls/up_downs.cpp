@@ -96,9 +96,10 @@ const Bytes& glyphOf(const UpDownHalves& h, int half)
 // on a half pixel.
 void drawGlyph(gfx::Graphics& g, const UpDownHalves& h, int half)
 {
-    gfx::Image glyph;
-    if (!glyph.fromBytes(glyphOf(h, half)))
+    const gfx::Image* decoded = decodedPicture(glyphOf(h, half));
+    if (!decoded)
         return;
+    const gfx::Image& glyph = *decoded;
     float w = float(glyph.width()), gh = float(glyph.height());
     float f = float(h.splitWidth), gg = float(h.splitHeight);
     float x = (f - w) / 2, y = (gg - gh) / 2;
@@ -109,7 +110,6 @@ void drawGlyph(gfx::Graphics& g, const UpDownHalves& h, int half)
             y += gg;
     }
     g.drawImageRect(glyph, x, y, w, gh);
-    glyph.dispose();
 }
 
 void drawHalf(gfx::Graphics& g, const UpDownHalves& h, int half, HalfLook look)

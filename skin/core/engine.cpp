@@ -61,6 +61,7 @@ void releaseSkinEngine()
     state.registry.clear();
     state.lastBackground = PreparedBackground{};
     state.checkMark = CheckMarkCache{};
+    state.decodedPictures.clear();
     gfx::freeDcCache();
     shutdownGdiplus();
 }

@@ -12,7 +12,12 @@
 #include "skin/core/registry.h"
 #include "skin/core/types.h"
 
+#include <velkaro/gfx/image.h>
+
 #include <windows.h>
+
+#include <memory>
+#include <vector>
 
 namespace velkaro::skin {
 
@@ -31,11 +36,19 @@ struct CheckMarkCache {
     Bytes mark;
 };
 
+// A small picture the skins draw again and again (a caption glyph, an
+// arrow, the check mark), decoded once: its bytes and the decoded image.
+struct DecodedPicture {
+    Bytes bytes;
+    std::unique_ptr<gfx::Image> image;
+};
+
 struct EngineState {
     EngineSettings settings;
     SkinRegistry registry{"SkinRegistry"};
     PreparedBackground lastBackground;
     CheckMarkCache checkMark;
+    std::vector<DecodedPicture> decodedPictures; // the most recently added last
 };
 
 EngineState& engineState();

@@ -1,5 +1,9 @@
 #include "skin/core/skin_images.h"
 
+#include "skin/core/engine_state.h"
+
+#include <algorithm>
+
 #include <velkaro/assets.h>
 
 namespace velkaro::skin {
@@ -33,6 +37,26 @@ const SkinImages& skinImages()
 {
     static const SkinImages images = load();
     return images;
+}
+
+const gfx::Image* decodedPicture(const Bytes& bytes)
+{
+    // Enough for every glyph, arrow and check mark a window draws.
+    constexpr size_t kKept = 16;
+    std::vector<DecodedPicture>& kept = engineState().decodedPictures;
+    auto found = std::find_if(kept.begin(), kept.end(), [&](const DecodedPicture& p) { return p.bytes == bytes; });
+    if (found != kept.end()) {
+        // The one used last goes last: the oldest is the one let go.
+        std::rotate(found, found + 1, kept.end());
+        return kept.back().image.get();
+    }
+    auto image = std::make_unique<gfx::Image>();
+    if (!image->fromBytes(bytes))
+        return nullptr;
+    if (kept.size() == kKept)
+        kept.erase(kept.begin());
+    kept.push_back(DecodedPicture{bytes, std::move(image)});
+    return kept.back().image.get();
 }
 
 } // namespace velkaro::skin

@@ -4,6 +4,8 @@
 
 #include "skin/core/types.h"
 
+#include <velkaro/gfx/image.h>
+
 namespace velkaro::skin {
 
 struct SkinImages {
@@ -23,5 +25,11 @@ struct SkinImages {
 
 // The catalogue, filled on first use from the program's built-in data.
 const SkinImages& skinImages();
+
+// The picture in bytes decoded, kept from the last time the same bytes were
+// drawn; null when they do not decode. A few pictures are kept, the least
+// recently asked for going first (so the last two asked for are both still
+// there), and the engine's release lets them go.
+const gfx::Image* decodedPicture(const Bytes& bytes);
 
 } // namespace velkaro::skin

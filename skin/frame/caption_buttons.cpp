@@ -1,3 +1,4 @@
+#include "skin/core/skin_images.h"
 #include "skin/frame/caption_buttons.h"
 
 #include "skin/core/engine.h"
@@ -71,10 +72,8 @@ const gfx::Bytes& glyphOf(const WindowSkin& skin, const CaptionButton& b)
 
 void drawGlyph(gfx::Graphics& g, const gfx::Bytes& bytes, float x, float y, float w, float h)
 {
-    gfx::Image glyph;
-    glyph.fromBytes(bytes);
-    g.drawImageRect(glyph, x, y, w, h);
-    glyph.dispose();
+    if (const gfx::Image* glyph = decodedPicture(bytes))
+        g.drawImageRect(*glyph, x, y, w, h);
 }
 
 void separatorAt(gfx::Graphics& g, const WindowSkin& skin, float boundsX, int alpha)
