@@ -230,12 +230,16 @@ TEST(Processes, ChildrenAreReapedEvenWhenNobodyWaits)
 }
 
 // The descriptors once every waiter thread has let go of its child's pidfd,
-// which happens just after a wait on the child ends.
+// which happens just after a wait on the child ends. A pidfd closed while
+// the list is read shows as "?".
 std::string settledDescriptors()
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     std::string fds = openDescriptors();
-    while (fds.find("pidfd") != std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    auto settling = [](const std::string& list) {
+        return list.find("pidfd") != std::string::npos || list.find("->?") != std::string::npos;
+    };
+    while (settling(fds) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         fds = openDescriptors();
     }
