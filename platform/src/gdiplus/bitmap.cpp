@@ -10,6 +10,8 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 namespace vk::gdiplus {
 
 namespace {
@@ -17,20 +19,51 @@ namespace {
 std::atomic<size_t> g_livePixelBytes{0};
 std::atomic<size_t> g_peakPixelBytes{0};
 
+constexpr size_t kHugePage = size_t(2) << 20;
+
+// Pictures of several megabytes (a window background, a photograph) are
+// mapped on their own in huge pages where the system offers them: a page
+// fault for every 4 KB of a fresh picture was a good part of the time it
+// takes to decode one.
+bool mappedOnItsOwn(size_t bytes) { return bytes >= 2 * kHugePage; }
+
+size_t wholeHugePages(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+
+uint8_t* mapPixels(size_t bytes)
+{
+    size_t size = wholeHugePages(bytes);
+    // Aligned to a huge page: more than asked for is mapped, and the ends
+    // given back.
+    void* raw = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return nullptr;
+    auto start = reinterpret_cast<uintptr_t>(raw);
+    uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+    if (aligned > start)
+        munmap(raw, aligned - start);
+    if (uintptr_t end = start + size + kHugePage; end > aligned + size)
+        munmap(reinterpret_cast<void*>(aligned + size), end - aligned - size);
+    madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    return reinterpret_cast<uint8_t*>(aligned);
+}
+
 } // namespace
 
 void PixelMemory::operator()(uint8_t* p) const
 {
     g_livePixelBytes -= bytes;
-    std::free(p);
+    if (p && mappedOnItsOwn(bytes))
+        munmap(p, wholeHugePages(bytes));
+    else
+        std::free(p);
 }
 
 PixelBuffer allocatePixels(size_t bytes)
 {
-    // calloc: memory fresh from the system is zero already, so a large
-    // picture is not written twice (and its pages are touched only when
-    // its pixels are).
-    auto* p = static_cast<uint8_t*>(std::calloc(bytes ? bytes : 1, 1));
+    // Memory fresh from the system is zero already (calloc knows when), so
+    // a large picture is not written twice, and its pages are touched only
+    // when its pixels are.
+    auto* p = mappedOnItsOwn(bytes) ? mapPixels(bytes) : static_cast<uint8_t*>(std::calloc(bytes ? bytes : 1, 1));
     if (!p)
         return PixelBuffer(nullptr, PixelMemory{});
     size_t live = g_livePixelBytes += bytes;
