@@ -3,6 +3,7 @@
 #include "gdiplus_fixture.h"
 
 #include <cmath>
+#include <vector>
 
 class Drawing : public GdiplusTest {};
 
@@ -196,6 +197,79 @@ TEST_F(Drawing, PathGradientPaintedAgainFollowsEveryChange)
     EXPECT_EQ(0xffffffffu, pixel(30, 10));
     GdipDeleteBrush(brush);
     GdipDeletePath(path);
+}
+
+// A shape drawn again reuses the pixels it covered last time only when
+// nothing they depend on changed: each case differs from the first drawing
+// in one thing, and must look as it does when drawn with nothing kept.
+TEST_F(Drawing, ShapesDrawnAgainFollowEveryChange)
+{
+    auto ring = [](GpGraphics* g, auto&& adjust) {
+        GpPath* path = nullptr;
+        GdipCreatePath(FillModeAlternate, &path);
+        GdipAddPathEllipse(path, 5, 5, 20, 20);
+        GdipAddPathRectangle(path, 12, 12, 14, 14);
+        GpPen* pen = nullptr;
+        GdipCreatePen1(0xff000080, 1.0f, UnitPixel, &pen);
+        GpSolidFill* fill = nullptr;
+        GdipCreateSolidFill(0x80c00000, &fill);
+        GdipSetSmoothingMode(g, SmoothingModeAntiAlias);
+        adjust(g, path, pen);
+        GdipFillPath(g, fill, path);
+        GdipDrawPath(g, pen, path);
+        GdipDeleteBrush(fill);
+        GdipDeletePen(pen);
+        GdipDeletePath(path);
+    };
+    struct Case {
+        const char* change;
+        void (*adjust)(GpGraphics*, GpPath*, GpPen*);
+    } cases[] = {
+        {"nothing", [](GpGraphics*, GpPath*, GpPen*) {}},
+        {"pen width", [](GpGraphics*, GpPath*, GpPen* pen) { GdipSetPenWidth(pen, 2.5f); }},
+        {"dashes", [](GpGraphics*, GpPath*, GpPen* pen) { GdipSetPenDashStyle(pen, DashStyleDash); }},
+        {"joins", [](GpGraphics*, GpPath*, GpPen* pen) { GdipSetPenLineJoin(pen, LineJoinRound); }},
+        {"fill mode", [](GpGraphics*, GpPath* path, GpPen*) { GdipSetPathFillMode(path, FillModeWinding); }},
+        {"half a pixel over",
+         [](GpGraphics* g, GpPath*, GpPen*) { GdipTranslateWorldTransform(g, 0.5f, 0.25f, MatrixOrderPrepend); }},
+        {"a whole pixel over",
+         [](GpGraphics* g, GpPath*, GpPen*) { GdipTranslateWorldTransform(g, 3, 2, MatrixOrderPrepend); }},
+        {"scale", [](GpGraphics* g, GpPath*, GpPen*) { GdipScaleWorldTransform(g, 1.3f, 0.9f, MatrixOrderPrepend); }},
+        {"no smoothing", [](GpGraphics* g, GpPath*, GpPen*) { GdipSetSmoothingMode(g, SmoothingModeNone); }},
+        {"pixel offset", [](GpGraphics* g, GpPath*, GpPen*) { GdipSetPixelOffsetMode(g, PixelOffsetModeHalf); }},
+    };
+    // The pixels of a drawing on a fresh white bitmap.
+    auto drawn = [&](auto&& draw) {
+        GpBitmap* bitmap = nullptr;
+        GpGraphics* g = nullptr;
+        GdipCreateBitmapFromScan0(40, 40, 0, PixelFormat32bppARGB, nullptr, &bitmap);
+        GdipGetImageGraphicsContext(bitmap, &g);
+        GdipGraphicsClear(g, 0xffffffff);
+        draw(g);
+        std::vector<ARGB> pixels;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                ARGB c = 0;
+                GdipBitmapGetPixel(bitmap, x, y, &c);
+                pixels.push_back(c);
+            }
+        GdipDeleteGraphics(g);
+        GdipDisposeImage(bitmap);
+        return pixels;
+    };
+    // The last shutdown forgets whatever was kept.
+    auto forgetKept = [&] {
+        GdiplusShutdown(m_token);
+        GdiplusStartupInput input;
+        ASSERT_EQ(Ok, GdiplusStartup(&m_token, &input, nullptr));
+    };
+    for (const Case& c : cases) {
+        forgetKept();
+        std::vector<ARGB> alone = drawn([&](GpGraphics* g) { ring(g, c.adjust); });
+        forgetKept();
+        drawn([&](GpGraphics* g) { ring(g, cases[0].adjust); });
+        EXPECT_EQ(drawn([&](GpGraphics* g) { ring(g, c.adjust); }), alone) << c.change;
+    }
 }
 
 TEST_F(Drawing, TextureWrapModes)
