@@ -143,6 +143,28 @@ TEST_F(RenderTest, RightAlignedPictureWiderThanTheWindow)
         EXPECT_EQ(frameAt(hwnd, p.x, p.y), rgbOf(prepared.at(p.x + 300, p.y))) << p.x;
 }
 
+// The faded edges are made when a window first shows them: a window wide
+// enough to reach into them shows them faded, left- and right-aligned.
+TEST_F(RenderTest, AWindowReachingTheFadedEdgeShowsItFaded)
+{
+    auto pattern = [](int x, int y) { return 0xFF000000u | (unsigned(x & 0xFF) << 16) | (unsigned(y & 0xFF) << 8) | 0x40; };
+    vs::Bytes picture = makePicture(1024, 1024, pattern);
+    struct Case {
+        int layout;
+        int windowX;  // a pixel in the faded band
+        int pictureX; // the same pixel in the picture
+    } cases[] = {{0, 760, 760}, {1, 10, 10 + 1024 - 800}};
+    for (const Case& c : cases) {
+        HWND hwnd = open(800, 300);
+        ASSERT_EQ(vs::setBackgroundPicture(hwnd, picture, c.layout), 1);
+        vt::pumpUntilIdle();
+        Decoded prepared(skinOf(hwnd).backgroundImage.bytes());
+        ASSERT_NE(prepared.at(c.pictureX, 150), pattern(c.pictureX, 150)) << "layout " << c.layout;
+        EXPECT_EQ(frameAt(hwnd, c.windowX, 150), rgbOf(prepared.at(c.pictureX, 150))) << "layout " << c.layout;
+        DestroyWindow(hwnd);
+    }
+}
+
 TEST_F(RenderTest, MirroredTilingFillsTheWidthDownToThePictureHeight)
 {
     HWND hwnd = open(300, 200);
