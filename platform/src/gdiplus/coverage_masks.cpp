@@ -24,18 +24,27 @@ struct MaskKey {
     cairo_line_join_t join = CAIRO_LINE_JOIN_MITER;
     cairo_line_cap_t cap = CAIRO_LINE_CAP_BUTT;
     std::vector<double> dashes;
-    std::vector<cairo_path_data_t> path;
+    // The path as GDI+ holds it (the same figures reach Cairo each time).
+    std::vector<gp::PointF> points;
+    std::vector<uint8_t> types;
 
-    bool operator==(const MaskKey& o) const
+    // The same drawing of `path` (the key's own path is not compared).
+    bool sameSettings(const MaskKey& o) const
     {
-        auto sameMatrix = [](const cairo_matrix_t& a, const cairo_matrix_t& b) {
-            return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 && a.y0 == b.y0;
-        };
-        return stroke == o.stroke && sameMatrix(ctm, o.ctm) && antialias == o.antialias &&
+        return stroke == o.stroke && ctm.xx == o.ctm.xx && ctm.yx == o.ctm.yx && ctm.xy == o.ctm.xy &&
+               ctm.yy == o.ctm.yy && ctm.x0 == o.ctm.x0 && ctm.y0 == o.ctm.y0 && antialias == o.antialias &&
                tolerance == o.tolerance && fillRule == o.fillRule && lineWidth == o.lineWidth &&
                miterLimit == o.miterLimit && dashOffset == o.dashOffset && join == o.join && cap == o.cap &&
-               dashes == o.dashes && path.size() == o.path.size() &&
-               std::memcmp(path.data(), o.path.data(), path.size() * sizeof(cairo_path_data_t)) == 0;
+               dashes == o.dashes;
+    }
+    bool samePath(const PathData& path) const
+    {
+        if (types != path.types || points.size() != path.points.size())
+            return false;
+        for (size_t i = 0; i < points.size(); ++i)
+            if (points[i].X != path.points[i].X || points[i].Y != path.points[i].Y)
+                return false;
+        return true;
     }
 };
 
@@ -62,22 +71,40 @@ MaskCache& cache()
     return *c;
 }
 
-// The key, or false when the path cannot be keyed (too long to be worth it).
-bool keyOf(cairo_t* cr, bool stroke, MaskKey& k)
+// True when every edge of the path runs along an axis of the device (each
+// figure taken as closed): Cairo fills and strokes such paths as boxes,
+// faster than a mask is composited.
+bool rectilinear(const PathData& path, const cairo_matrix_t& ctm)
 {
-    std::unique_ptr<cairo_path_t, decltype(&cairo_path_destroy)> path(cairo_copy_path(cr), &cairo_path_destroy);
-    if (!path || path->status != CAIRO_STATUS_SUCCESS || path->num_data <= 0 || path->num_data > 4096)
+    if (ctm.xy != 0 || ctm.yx != 0)
         return false;
-    k.path.assign(path->data, path->data + path->num_data);
-    // Header elements carry padding; only their type and length count.
-    for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
-        cairo_path_data_t header{};
-        header.header.type = path->data[i].header.type;
-        header.header.length = path->data[i].header.length;
-        k.path[size_t(i)] = header;
+    constexpr uint8_t kTypeMask = gp::PathPointTypePathTypeMask;
+    size_t start = 0;
+    for (size_t i = 0; i < path.points.size(); ++i) {
+        uint8_t type = path.types[i] & kTypeMask;
+        if (type == gp::PathPointTypeBezier)
+            return false;
+        if (type == gp::PathPointTypeStart)
+            start = i;
+        bool last = i + 1 == path.points.size() || (path.types[i + 1] & kTypeMask) == gp::PathPointTypeStart;
+        const gp::PointF& from = path.points[i];
+        const gp::PointF& to = last ? path.points[start] : path.points[i + 1];
+        if (from.X != to.X && from.Y != to.Y)
+            return false;
     }
-    k.stroke = stroke;
+    return true;
+}
+
+// The settings of cr the coverage depends on; false when the path is not
+// worth keeping (too long, or made of edges along the axes).
+bool keyOf(cairo_t* cr, const PathData& path, bool stroke, MaskKey& k)
+{
+    if (path.points.empty() || path.points.size() > 2048 || path.types.size() != path.points.size())
+        return false;
     cairo_get_matrix(cr, &k.ctm);
+    if (rectilinear(path, k.ctm))
+        return false;
+    k.stroke = stroke;
     k.antialias = cairo_get_antialias(cr);
     k.tolerance = cairo_get_tolerance(cr);
     if (stroke) {
@@ -96,7 +123,7 @@ bool keyOf(cairo_t* cr, bool stroke, MaskKey& k)
 }
 
 // The coverage of cr's path over the device pixels it touches.
-bool rasterize(cairo_t* cr, const MaskKey& k, Mask& out)
+bool rasterize(cairo_t* cr, const PathData& shape, const MaskKey& k, Mask& out)
 {
     double x0, y0, x1, y1;
     if (k.stroke)
@@ -128,11 +155,10 @@ bool rasterize(cairo_t* cr, const MaskKey& k, Mask& out)
     SurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_A8, right - left, bottom - top));
     if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS)
         return false;
-    std::unique_ptr<cairo_path_t, decltype(&cairo_path_destroy)> path(cairo_copy_path(cr), &cairo_path_destroy);
     ContextPtr mc(cairo_create(s.get()));
     cairo_translate(mc.get(), -left, -top);
     cairo_transform(mc.get(), &k.ctm);
-    cairo_append_path(mc.get(), path.get());
+    appendPath(mc.get(), shape);
     cairo_set_antialias(mc.get(), k.antialias);
     cairo_set_tolerance(mc.get(), k.tolerance);
     cairo_set_source_rgba(mc.get(), 0, 0, 0, 1);
@@ -158,19 +184,22 @@ bool rasterize(cairo_t* cr, const MaskKey& k, Mask& out)
 
 } // namespace
 
-PatternPtr coverageMask(cairo_t* cr, bool stroke)
+PatternPtr coverageMask(cairo_t* cr, const PathData& path, bool stroke)
 {
     MaskCache& c = cache();
     MaskKey key;
-    if (!keyOf(cr, stroke, key))
+    if (!keyOf(cr, path, stroke, key))
         return nullptr;
-    auto it = std::find_if(c.masks.begin(), c.masks.end(), [&](const Mask& m) { return m.key == key; });
+    auto it = std::find_if(c.masks.begin(), c.masks.end(),
+                           [&](const Mask& m) { return m.key.sameSettings(key) && m.key.samePath(path); });
     if (it != c.masks.end()) {
         c.masks.splice(c.masks.begin(), c.masks, it);
     } else {
         Mask m;
-        if (!rasterize(cr, key, m))
+        if (!rasterize(cr, path, key, m))
             return nullptr;
+        key.points = path.points;
+        key.types = path.types;
         m.key = std::move(key);
         c.bytes += m.bytes;
         c.masks.push_front(std::move(m));

@@ -104,7 +104,7 @@ Status strokePath(GpGraphics* graphics, GpPen* pen, const PathData& path)
                                              : 1.0) *
                        cairo_get_line_width(cr) / 2;
         box.addUser(cr, x0 - reach, y0 - reach, x1 + reach, y1 + reach);
-        if (PatternPtr coverage = coverageMask(cr, true)) {
+        if (PatternPtr coverage = coverageMask(cr, path, true)) {
             cairo_new_path(cr);
             cairo_mask(cr, coverage.get());
         } else {
@@ -128,7 +128,7 @@ Status fillPath(GpGraphics* graphics, GpBrush* brush, const PathData& path)
         double x0, y0, x1, y1;
         cairo_path_extents(cr, &x0, &y0, &x1, &y1);
         box.addUser(cr, x0, y0, x1, y1);
-        if (PatternPtr coverage = coverageMask(cr, false)) {
+        if (PatternPtr coverage = coverageMask(cr, path, false)) {
             cairo_new_path(cr);
             cairo_mask(cr, coverage.get());
         } else {
