@@ -354,10 +354,6 @@ void blendInLinearLight(cairo_surface_t* layer, const Target& t, const PixelRect
     cairo_surface_mark_dirty(t.surface);
 }
 
-} // namespace
-
-namespace {
-
 // Runs the drawing on `surface` (the target or a layer over part of it) with
 // the Graphics' clip, pixel-centre convention, transform and settings.
 void drawOn(Graphics& g, const Target& t, cairo_surface_t* surface,
