@@ -1,11 +1,9 @@
 // See coverage_masks.h.
 #include "gdiplus/coverage_masks.h"
+#include "gdiplus/kept_pixels.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <list>
-#include <memory>
 #include <vector>
 
 namespace vk::gdiplus {
@@ -60,15 +58,10 @@ struct Mask {
 constexpr size_t kMaxMaskBytes = 64 * 1024;
 constexpr size_t kMaxKeptBytes = 1024 * 1024;
 
-struct MaskCache {
-    std::list<Mask> masks; // most recently used first
-    size_t bytes = 0;
-};
-
-MaskCache& cache()
+KeptPixels<Mask>& kept()
 {
-    static MaskCache* c = new MaskCache; // outlives every static that draws at exit
-    return *c;
+    static auto* masks = new KeptPixels<Mask>(kMaxKeptBytes); // outlives every static that draws at exit
+    return *masks;
 }
 
 // True when every edge of the path runs along an axis of the device (each
@@ -186,46 +179,23 @@ bool rasterize(cairo_t* cr, const PathData& shape, const MaskKey& k, Mask& out)
 
 PatternPtr coverageMask(cairo_t* cr, const PathData& path, bool stroke)
 {
-    MaskCache& c = cache();
     MaskKey key;
     if (!keyOf(cr, path, stroke, key))
         return nullptr;
-    auto it = std::find_if(c.masks.begin(), c.masks.end(),
-                           [&](const Mask& m) { return m.key.sameSettings(key) && m.key.samePath(path); });
-    if (it != c.masks.end()) {
-        c.masks.splice(c.masks.begin(), c.masks, it);
-    } else {
-        Mask m;
-        if (!rasterize(cr, path, key, m))
+    const Mask* m =
+        kept().find([&](const Mask& entry) { return entry.key.sameSettings(key) && entry.key.samePath(path); });
+    if (!m) {
+        Mask made;
+        if (!rasterize(cr, path, key, made))
             return nullptr;
         key.points = path.points;
         key.types = path.types;
-        m.key = std::move(key);
-        c.bytes += m.bytes;
-        c.masks.push_front(std::move(m));
-        while (c.bytes > kMaxKeptBytes && c.masks.size() > 1) {
-            c.bytes -= c.masks.back().bytes;
-            c.masks.pop_back();
-        }
+        made.key = std::move(key);
+        m = &kept().add(std::move(made));
     }
-    const Mask& m = c.masks.front();
-    PatternPtr p(cairo_pattern_create_for_surface(m.coverage.get()));
-    // User space to the mask's pixels: the drawing's transform, then the
-    // mask's place on the device.
-    cairo_matrix_t toMask, shift;
-    cairo_matrix_init_translate(&shift, -m.left, -m.top);
-    cairo_matrix_multiply(&toMask, &m.key.ctm, &shift);
-    cairo_pattern_set_matrix(p.get(), &toMask);
-    cairo_pattern_set_filter(p.get(), CAIRO_FILTER_NEAREST);
-    cairo_pattern_set_extend(p.get(), CAIRO_EXTEND_NONE);
-    return p;
+    return patternAt(m->coverage.get(), m->key.ctm, m->left, m->top);
 }
 
-void dropCoverageMasks()
-{
-    MaskCache& c = cache();
-    c.masks.clear();
-    c.bytes = 0;
-}
+void dropCoverageMasks() { kept().clear(); }
 
 } // namespace vk::gdiplus

@@ -1,10 +1,9 @@
 // See path_gradient_raster.h.
 #include "gdiplus/path_gradient_raster.h"
+#include "gdiplus/kept_pixels.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <list>
 
 namespace vk::gdiplus {
 
@@ -50,15 +49,10 @@ struct Raster {
 constexpr size_t kMaxRasterBytes = 512 * 1024;
 constexpr size_t kMaxKeptBytes = 2 * 1024 * 1024;
 
-struct RasterCache {
-    std::list<Raster> rasters; // most recently used first
-    size_t bytes = 0;
-};
-
-RasterCache& cache()
+KeptPixels<Raster>& kept()
 {
-    static RasterCache* c = new RasterCache; // outlives every static that draws at exit
-    return *c;
+    static auto* rasters = new KeptPixels<Raster>(kMaxKeptBytes); // outlives every static that draws at exit
+    return *rasters;
 }
 
 RasterKey keyOf(cairo_t* cr, const PathGradientBrush& b)
@@ -122,41 +116,18 @@ bool rasterize(const PathGradientBrush& b, const cairo_matrix_t& ctm, Raster& ou
 
 PatternPtr pathGradientSource(cairo_t* cr, const PathGradientBrush& brush)
 {
-    RasterCache& c = cache();
     RasterKey key = keyOf(cr, brush);
-    auto it = std::find_if(c.rasters.begin(), c.rasters.end(), [&](const Raster& r) { return r.key == key; });
-    if (it != c.rasters.end()) {
-        c.rasters.splice(c.rasters.begin(), c.rasters, it);
-    } else {
-        Raster r;
-        if (!rasterize(brush, key.ctm, r))
+    const Raster* r = kept().find([&](const Raster& entry) { return entry.key == key; });
+    if (!r) {
+        Raster made;
+        if (!rasterize(brush, key.ctm, made))
             return nullptr;
-        r.key = std::move(key);
-        c.bytes += r.bytes;
-        c.rasters.push_front(std::move(r));
-        while (c.bytes > kMaxKeptBytes && c.rasters.size() > 1) {
-            c.bytes -= c.rasters.back().bytes;
-            c.rasters.pop_back();
-        }
+        made.key = std::move(key);
+        r = &kept().add(std::move(made));
     }
-    const Raster& r = c.rasters.front();
-    PatternPtr p(cairo_pattern_create_for_surface(r.pixels.get()));
-    // User space to the raster's pixels: the drawing's transform, then the
-    // raster's place on the device.
-    cairo_matrix_t toRaster, shift;
-    cairo_matrix_init_translate(&shift, -r.left, -r.top);
-    cairo_matrix_multiply(&toRaster, &r.key.ctm, &shift);
-    cairo_pattern_set_matrix(p.get(), &toRaster);
-    cairo_pattern_set_filter(p.get(), CAIRO_FILTER_NEAREST);
-    cairo_pattern_set_extend(p.get(), CAIRO_EXTEND_NONE);
-    return p;
+    return patternAt(r->pixels.get(), r->key.ctm, r->left, r->top);
 }
 
-void dropPathGradientRasters()
-{
-    RasterCache& c = cache();
-    c.rasters.clear();
-    c.bytes = 0;
-}
+void dropPathGradientRasters() { kept().clear(); }
 
 } // namespace vk::gdiplus

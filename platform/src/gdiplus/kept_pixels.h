@@ -1,0 +1,72 @@
+// Pixels worked out once for a place on the device and kept while the same
+// drawing comes again (path-gradient rasters, coverage masks): a short list,
+// most recently used first, bounded in bytes, and the pattern that puts the
+// pixels back where they were made.
+#pragma once
+
+#include "gdiplus/objects.h"
+
+#include <algorithm>
+#include <list>
+
+namespace vk::gdiplus {
+
+// Entry has a `size_t bytes`.
+template <class Entry>
+class KeptPixels {
+public:
+    explicit KeptPixels(size_t maxBytes) : m_maxBytes(maxBytes) {}
+
+    // The entry the predicate picks, now the most recently used; null when
+    // none is kept.
+    template <class Matches>
+    const Entry* find(const Matches& matches)
+    {
+        auto it = std::find_if(m_entries.begin(), m_entries.end(), matches);
+        if (it == m_entries.end())
+            return nullptr;
+        m_entries.splice(m_entries.begin(), m_entries, it);
+        return &m_entries.front();
+    }
+
+    // Keeps a new entry, letting the least recently used go past the bound
+    // (the new one always stays).
+    const Entry& add(Entry entry)
+    {
+        m_bytes += entry.bytes;
+        m_entries.push_front(std::move(entry));
+        while (m_bytes > m_maxBytes && m_entries.size() > 1) {
+            m_bytes -= m_entries.back().bytes;
+            m_entries.pop_back();
+        }
+        return m_entries.front();
+    }
+
+    void clear()
+    {
+        m_entries.clear();
+        m_bytes = 0;
+    }
+
+private:
+    std::list<Entry> m_entries;
+    size_t m_bytes = 0;
+    size_t m_maxBytes;
+};
+
+// A pattern of `pixels` made under the transform `ctm` with their first
+// pixel at device (left, top), for a context with that transform: each
+// device pixel reads the kept pixel made for it.
+inline PatternPtr patternAt(cairo_surface_t* pixels, const cairo_matrix_t& ctm, int left, int top)
+{
+    PatternPtr p(cairo_pattern_create_for_surface(pixels));
+    cairo_matrix_t toPixels, shift;
+    cairo_matrix_init_translate(&shift, -left, -top);
+    cairo_matrix_multiply(&toPixels, &ctm, &shift);
+    cairo_pattern_set_matrix(p.get(), &toPixels);
+    cairo_pattern_set_filter(p.get(), CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_extend(p.get(), CAIRO_EXTEND_NONE);
+    return p;
+}
+
+} // namespace vk::gdiplus
