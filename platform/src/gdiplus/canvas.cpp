@@ -381,6 +381,11 @@ void drawOn(Graphics& g, const Target& t, cairo_surface_t* surface,
             cairo_rectangle(cr.get(), l, tp, std::max(0.0, r - l), std::max(0.0, b - tp));
             cairo_clip(cr.get());
         }
+    } else if (vk::Region pixels; g.clip.pixelRects(width, height, shift, pixels)) {
+        // Rectangles only: a clip of whole pixels, without a mask.
+        for (const RECT& rc : pixels.rects())
+            cairo_rectangle(cr.get(), rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+        cairo_clip(cr.get());
     } else {
         if (!g.clipMaskValid || !g.clipMask || cairo_image_surface_get_width(g.clipMask.get()) != width ||
             cairo_image_surface_get_height(g.clipMask.get()) != height) {

@@ -6,6 +6,8 @@
 #include "gdiplus/cairo_owner.h"
 #include "gdiplus/live_objects.h"
 
+#include "core/region.h"
+
 #include <cassert>
 #include <cstring>
 #include <memory>
@@ -99,6 +101,9 @@ struct RegionData {
     // (x + 0.5 - offset, y + 0.5 - offset) in region coordinates.
     SurfacePtr rasterize(int width, int height, double offset) const;
     void rasterizeInto(cairo_surface_t* acc, double offset) const;
+    // The same pixels as rasterize, as rectangles, when the region is made
+    // of rectangles only; false when it has paths.
+    bool pixelRects(int width, int height, double offset, vk::Region& out) const;
 };
 
 struct Region : Object {

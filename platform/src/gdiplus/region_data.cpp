@@ -316,4 +316,56 @@ void RegionData::rasterizeInto(cairo_surface_t* acc, double offset) const
     cairo_surface_flush(acc);
 }
 
+bool RegionData::pixelRects(int width, int height, double offset, vk::Region& out) const
+{
+    vk::Region acc;
+    for (const RegionPart& p : parts) {
+        vk::Region part;
+        switch (p.shape) {
+        case RegionPart::Shape::Infinite:
+            part.setRect(0, 0, width, height);
+            break;
+        case RegionPart::Shape::Empty:
+            break;
+        case RegionPart::Shape::Rect: {
+            // The pixels whose centres lie inside, as the rasteriser takes them.
+            auto edge = [&](double v, int limit) {
+                return int(std::clamp(std::ceil(v - 0.5 + offset), 0.0, double(limit)));
+            };
+            int l = edge(p.rect.X, width), t = edge(p.rect.Y, height);
+            int r = edge(double(p.rect.X) + p.rect.Width, width), b = edge(double(p.rect.Y) + p.rect.Height, height);
+            if (r > l && b > t)
+                part.setRect(l, t, r, b);
+            break;
+        }
+        case RegionPart::Shape::Path:
+        case RegionPart::Shape::Nested:
+            return false;
+        }
+        switch (p.mode) {
+        case gp::CombineModeReplace:
+            acc = std::move(part);
+            break;
+        case gp::CombineModeIntersect:
+            acc.intersect(part);
+            break;
+        case gp::CombineModeUnion:
+            acc.unite(part);
+            break;
+        case gp::CombineModeXor:
+            acc.xorWith(part);
+            break;
+        case gp::CombineModeExclude:
+            acc.subtract(part);
+            break;
+        case gp::CombineModeComplement:
+            part.subtract(acc);
+            acc = std::move(part);
+            break;
+        }
+    }
+    out = std::move(acc);
+    return true;
+}
+
 } // namespace vk::gdiplus
