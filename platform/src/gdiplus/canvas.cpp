@@ -404,7 +404,11 @@ void drawOn(Graphics& g, const Target& t, cairo_surface_t* surface,
                                                                                        : CAIRO_OPERATOR_OVER);
     draw(cr.get(), box);
     if (masked) {
+        // The drawing goes through the clip's mask as it was made: a clear,
+        // which replaces whatever the compositing mode, replaces there too.
+        cairo_operator_t drawnWith = cairo_get_operator(cr.get());
         cairo_pop_group_to_source(cr.get());
+        cairo_set_operator(cr.get(), drawnWith);
         cairo_identity_matrix(cr.get());
         cairo_mask_surface(cr.get(), g.clipMask.get(), 0, 0);
     }

@@ -344,6 +344,55 @@ TEST_F(Drawing, ClipCombineModes)
     GdipDeleteBrush(black);
 }
 
+// A clip made of rectangles only is applied as whole pixels, without a mask;
+// the same shapes given as paths go through a mask. Both leave the same
+// pixels, at fractional edges too.
+TEST_F(Drawing, RectangleClipsMatchTheSameShapesAsPaths)
+{
+    const RectF first(1.3f, 0.6f, 9.5f, 8.2f), second(4.7f, 2.4f, 8.1f, 5.5f);
+    auto clipped = [&](CombineMode mode, bool asPaths) {
+        GpBitmap* bitmap = nullptr;
+        GpGraphics* g = nullptr;
+        GdipCreateBitmapFromScan0(16, 12, 0, PixelFormat32bppARGB, nullptr, &bitmap);
+        GdipGetImageGraphicsContext(bitmap, &g);
+        GdipGraphicsClear(g, 0xffffffff);
+        const RectF* rects[] = {&first, &second};
+        for (int i = 0; i < 2; ++i) {
+            const RectF& r = *rects[i];
+            CombineMode how = i == 0 ? CombineModeReplace : mode;
+            if (asPaths) {
+                GpPath* path = nullptr;
+                GdipCreatePath(FillModeAlternate, &path);
+                GdipAddPathRectangle(path, r.X, r.Y, r.Width, r.Height);
+                GdipSetClipPath(g, path, how);
+                GdipDeletePath(path);
+            } else {
+                GdipSetClipRect(g, r.X, r.Y, r.Width, r.Height, how);
+            }
+        }
+        GpSolidFill* brush = nullptr;
+        GdipCreateSolidFill(0xc0208040, &brush);
+        GdipSetSmoothingMode(g, SmoothingModeAntiAlias);
+        GdipFillEllipse(g, brush, 0.5f, 0.5f, 15, 11);
+        GdipGraphicsClear(g, 0x00000000); // a clear inside the clip as well
+        GdipFillEllipse(g, brush, 3.25f, 1.75f, 9, 8);
+        std::vector<ARGB> pixels;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x) {
+                ARGB c = 0;
+                GdipBitmapGetPixel(bitmap, x, y, &c);
+                pixels.push_back(c);
+            }
+        GdipDeleteBrush(brush);
+        GdipDeleteGraphics(g);
+        GdipDisposeImage(bitmap);
+        return pixels;
+    };
+    for (CombineMode mode : {CombineModeReplace, CombineModeIntersect, CombineModeUnion, CombineModeXor,
+                             CombineModeExclude, CombineModeComplement})
+        EXPECT_EQ(clipped(mode, false), clipped(mode, true)) << "mode " << mode;
+}
+
 TEST_F(Drawing, ClearReplacesPixelsInsideTheClipOnly)
 {
     GpGraphics* g = canvas(10, 10, 0xff00ff00);
