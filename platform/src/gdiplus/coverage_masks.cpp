@@ -1,6 +1,6 @@
 // See coverage_masks.h.
 #include "gdiplus/coverage_masks.h"
-#include "gdiplus/kept_pixels.h"
+#include "gdiplus/kept.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +50,7 @@ struct Mask {
     MaskKey key;
     SurfacePtr coverage;
     int left = 0, top = 0; // device position of the mask's first pixel
-    size_t bytes = 0;
+    size_t cost = 0; // bytes
 };
 
 // Small shapes only: the controls' outlines fit many times over, a window's
@@ -58,9 +58,9 @@ struct Mask {
 constexpr size_t kMaxMaskBytes = 64 * 1024;
 constexpr size_t kMaxKeptBytes = 1024 * 1024;
 
-KeptPixels<Mask>& kept()
+KeptList<Mask>& kept()
 {
-    static auto* masks = new KeptPixels<Mask>(kMaxKeptBytes); // outlives every static that draws at exit
+    static auto* masks = new KeptList<Mask>(kMaxKeptBytes); // outlives every static that draws at exit
     return *masks;
 }
 
@@ -171,7 +171,7 @@ bool rasterize(cairo_t* cr, const PathData& shape, const MaskKey& k, Mask& out)
     out.coverage = std::move(s);
     out.left = left;
     out.top = top;
-    out.bytes = bytes;
+    out.cost = bytes;
     return true;
 }
 

@@ -1,6 +1,6 @@
 // See path_gradient_raster.h.
 #include "gdiplus/path_gradient_raster.h"
-#include "gdiplus/kept_pixels.h"
+#include "gdiplus/kept.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +41,7 @@ struct Raster {
     RasterKey key;
     SurfacePtr pixels;
     int left = 0, top = 0; // device position of the raster's first pixel
-    size_t bytes = 0;
+    size_t cost = 0; // bytes
 };
 
 // Small: the hover paints of a window's controls fit many times over, and
@@ -49,9 +49,9 @@ struct Raster {
 constexpr size_t kMaxRasterBytes = 512 * 1024;
 constexpr size_t kMaxKeptBytes = 2 * 1024 * 1024;
 
-KeptPixels<Raster>& kept()
+KeptList<Raster>& kept()
 {
-    static auto* rasters = new KeptPixels<Raster>(kMaxKeptBytes); // outlives every static that draws at exit
+    static auto* rasters = new KeptList<Raster>(kMaxKeptBytes); // outlives every static that draws at exit
     return *rasters;
 }
 
@@ -108,7 +108,7 @@ bool rasterize(const PathGradientBrush& b, const cairo_matrix_t& ctm, Raster& ou
     out.pixels = std::move(s);
     out.left = left;
     out.top = top;
-    out.bytes = bytes;
+    out.cost = bytes;
     return true;
 }
 

@@ -2,6 +2,7 @@
 // through Pango. Drawing and measuring build the same layout, so what is
 // measured is what is drawn.
 #include "gdiplus/canvas.h"
+#include "gdiplus/kept.h"
 #include "gdiplus/objects.h"
 #include "gdiplus/status.h"
 
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <list>
 
 namespace vk::gdiplus {
 void ensureFonts();
@@ -204,6 +204,7 @@ struct LayoutKey {
 struct KeptLayout {
     LayoutKey key;
     PlacedText placed;
+    size_t cost = 1;
 };
 
 // Layouts of the strings drawn or measured lately, most recent first: a
@@ -211,9 +212,9 @@ struct KeptLayout {
 // string out costs far more than drawing its glyphs.
 constexpr size_t kKeptLayouts = 128;
 
-std::list<KeptLayout>& keptLayouts()
+KeptList<KeptLayout>& keptLayouts()
 {
-    static auto* kept = new std::list<KeptLayout>; // outlives every static that draws at exit
+    static auto* kept = new KeptList<KeptLayout>(kKeptLayouts); // outlives every static that draws at exit
     return *kept;
 }
 
@@ -258,16 +259,10 @@ PlacedText layoutString(cairo_t* cr, const Graphics* g, const std::string& text,
     const double world[6] = {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
     std::copy(world, world + 6, key.world);
 
-    std::list<KeptLayout>& kept = keptLayouts();
-    auto it = std::find_if(kept.begin(), kept.end(), [&](const KeptLayout& k) { return k.key == key; });
-    if (it != kept.end()) {
-        kept.splice(kept.begin(), kept, it);
-        return copyOf(kept.front().placed);
-    }
+    if (const KeptLayout* kept = keptLayouts().find([&](const KeptLayout& entry) { return entry.key == key; }))
+        return copyOf(kept->placed);
     PlacedText placed = buildLayout(cr, g, text, font, fmt, rect);
-    kept.push_front(KeptLayout{std::move(key), copyOf(placed)});
-    if (kept.size() > kKeptLayouts)
-        kept.pop_back();
+    keptLayouts().add(KeptLayout{std::move(key), copyOf(placed)});
     return placed;
 }
 

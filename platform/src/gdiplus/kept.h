@@ -1,7 +1,7 @@
-// Pixels worked out once for a place on the device and kept while the same
-// drawing comes again (path-gradient rasters, coverage masks): a short list,
-// most recently used first, bounded in bytes, and the pattern that puts the
-// pixels back where they were made.
+// What drawing works out once and keeps while the same drawing comes again
+// (string layouts, path-gradient rasters, coverage masks): a short list,
+// most recently used first, bounded in what its entries cost, and for kept
+// pixels the pattern that puts them back where they were made.
 #pragma once
 
 #include "gdiplus/objects.h"
@@ -11,11 +11,12 @@
 
 namespace vk::gdiplus {
 
-// Entry has a `size_t bytes`.
+// Entry has a `size_t cost`, counted against the list's bound (bytes of
+// pixels, or 1 for a list bounded in entries).
 template <class Entry>
-class KeptPixels {
+class KeptList {
 public:
-    explicit KeptPixels(size_t maxBytes) : m_maxBytes(maxBytes) {}
+    explicit KeptList(size_t maxCost) : m_maxCost(maxCost) {}
 
     // The entry the predicate picks, now the most recently used; null when
     // none is kept.
@@ -33,10 +34,10 @@ public:
     // (the new one always stays).
     const Entry& add(Entry entry)
     {
-        m_bytes += entry.bytes;
+        m_cost += entry.cost;
         m_entries.push_front(std::move(entry));
-        while (m_bytes > m_maxBytes && m_entries.size() > 1) {
-            m_bytes -= m_entries.back().bytes;
+        while (m_cost > m_maxCost && m_entries.size() > 1) {
+            m_cost -= m_entries.back().cost;
             m_entries.pop_back();
         }
         return m_entries.front();
@@ -45,13 +46,13 @@ public:
     void clear()
     {
         m_entries.clear();
-        m_bytes = 0;
+        m_cost = 0;
     }
 
 private:
     std::list<Entry> m_entries;
-    size_t m_bytes = 0;
-    size_t m_maxBytes;
+    size_t m_cost = 0;
+    size_t m_maxCost;
 };
 
 // A pattern of `pixels` made under the transform `ctm` with their first
