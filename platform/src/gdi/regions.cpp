@@ -26,12 +26,21 @@ HRGN newRegion(Region r)
 using namespace vk;
 using namespace vk::gdi;
 
+namespace {
+
+// Corners given either way round: the smaller first.
+void order(int& a, int& b)
+{
+    if (b < a)
+        std::swap(a, b);
+}
+
+} // namespace
+
 HRGN WINAPI CreateRectRgn(int x1, int y1, int x2, int y2)
 {
-    if (x2 < x1)
-        std::swap(x1, x2);
-    if (y2 < y1)
-        std::swap(y1, y2);
+    order(x1, x2);
+    order(y1, y2);
     return newRegion(Region(x1, y1, x2, y2));
 }
 
@@ -94,12 +103,6 @@ Region insideEllipse(int l, int t, int r, int b)
             out.unite(RECT{l + x0, t + y, l + x1, t + y + 1});
     }
     return out;
-}
-
-void order(int& a, int& b)
-{
-    if (b < a)
-        std::swap(a, b);
 }
 
 } // namespace
