@@ -7,6 +7,32 @@
 
 class Drawing : public GdiplusTest {};
 
+namespace {
+
+// The pixels of a drawing on a fresh white bitmap of w x h.
+template <class Draw>
+std::vector<ARGB> drawnPixels(int w, int h, const Draw& draw)
+{
+    GpBitmap* bitmap = nullptr;
+    GpGraphics* g = nullptr;
+    GdipCreateBitmapFromScan0(w, h, 0, PixelFormat32bppARGB, nullptr, &bitmap);
+    GdipGetImageGraphicsContext(bitmap, &g);
+    GdipGraphicsClear(g, 0xffffffff);
+    draw(g);
+    std::vector<ARGB> pixels;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            ARGB c = 0;
+            GdipBitmapGetPixel(bitmap, x, y, &c);
+            pixels.push_back(c);
+        }
+    GdipDeleteGraphics(g);
+    GdipDisposeImage(bitmap);
+    return pixels;
+}
+
+} // namespace
+
 TEST_F(Drawing, FillRectangleAtIntegersCoversExactlyItsPixels)
 {
     GpGraphics* g = canvas(20, 20);
@@ -238,25 +264,7 @@ TEST_F(Drawing, ShapesDrawnAgainFollowEveryChange)
         {"no smoothing", [](GpGraphics* g, GpPath*, GpPen*) { GdipSetSmoothingMode(g, SmoothingModeNone); }},
         {"pixel offset", [](GpGraphics* g, GpPath*, GpPen*) { GdipSetPixelOffsetMode(g, PixelOffsetModeHalf); }},
     };
-    // The pixels of a drawing on a fresh white bitmap.
-    auto drawn = [&](auto&& draw) {
-        GpBitmap* bitmap = nullptr;
-        GpGraphics* g = nullptr;
-        GdipCreateBitmapFromScan0(40, 40, 0, PixelFormat32bppARGB, nullptr, &bitmap);
-        GdipGetImageGraphicsContext(bitmap, &g);
-        GdipGraphicsClear(g, 0xffffffff);
-        draw(g);
-        std::vector<ARGB> pixels;
-        for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < 40; ++x) {
-                ARGB c = 0;
-                GdipBitmapGetPixel(bitmap, x, y, &c);
-                pixels.push_back(c);
-            }
-        GdipDeleteGraphics(g);
-        GdipDisposeImage(bitmap);
-        return pixels;
-    };
+    auto drawn = [](auto&& draw) { return drawnPixels(40, 40, draw); };
     // The last shutdown forgets whatever was kept.
     auto forgetKept = [&] {
         GdiplusShutdown(m_token);
@@ -351,42 +359,29 @@ TEST_F(Drawing, RectangleClipsMatchTheSameShapesAsPaths)
 {
     const RectF first(1.3f, 0.6f, 9.5f, 8.2f), second(4.7f, 2.4f, 8.1f, 5.5f);
     auto clipped = [&](CombineMode mode, bool asPaths) {
-        GpBitmap* bitmap = nullptr;
-        GpGraphics* g = nullptr;
-        GdipCreateBitmapFromScan0(16, 12, 0, PixelFormat32bppARGB, nullptr, &bitmap);
-        GdipGetImageGraphicsContext(bitmap, &g);
-        GdipGraphicsClear(g, 0xffffffff);
-        const RectF* rects[] = {&first, &second};
-        for (int i = 0; i < 2; ++i) {
-            const RectF& r = *rects[i];
-            CombineMode how = i == 0 ? CombineModeReplace : mode;
-            if (asPaths) {
-                GpPath* path = nullptr;
-                GdipCreatePath(FillModeAlternate, &path);
-                GdipAddPathRectangle(path, r.X, r.Y, r.Width, r.Height);
-                GdipSetClipPath(g, path, how);
-                GdipDeletePath(path);
-            } else {
-                GdipSetClipRect(g, r.X, r.Y, r.Width, r.Height, how);
+        return drawnPixels(16, 12, [&](GpGraphics* g) {
+            const RectF* rects[] = {&first, &second};
+            for (int i = 0; i < 2; ++i) {
+                const RectF& r = *rects[i];
+                CombineMode how = i == 0 ? CombineModeReplace : mode;
+                if (asPaths) {
+                    GpPath* path = nullptr;
+                    GdipCreatePath(FillModeAlternate, &path);
+                    GdipAddPathRectangle(path, r.X, r.Y, r.Width, r.Height);
+                    GdipSetClipPath(g, path, how);
+                    GdipDeletePath(path);
+                } else {
+                    GdipSetClipRect(g, r.X, r.Y, r.Width, r.Height, how);
+                }
             }
-        }
-        GpSolidFill* brush = nullptr;
-        GdipCreateSolidFill(0xc0208040, &brush);
-        GdipSetSmoothingMode(g, SmoothingModeAntiAlias);
-        GdipFillEllipse(g, brush, 0.5f, 0.5f, 15, 11);
-        GdipGraphicsClear(g, 0x00000000); // a clear inside the clip as well
-        GdipFillEllipse(g, brush, 3.25f, 1.75f, 9, 8);
-        std::vector<ARGB> pixels;
-        for (int y = 0; y < 12; ++y)
-            for (int x = 0; x < 16; ++x) {
-                ARGB c = 0;
-                GdipBitmapGetPixel(bitmap, x, y, &c);
-                pixels.push_back(c);
-            }
-        GdipDeleteBrush(brush);
-        GdipDeleteGraphics(g);
-        GdipDisposeImage(bitmap);
-        return pixels;
+            GpSolidFill* brush = nullptr;
+            GdipCreateSolidFill(0xc0208040, &brush);
+            GdipSetSmoothingMode(g, SmoothingModeAntiAlias);
+            GdipFillEllipse(g, brush, 0.5f, 0.5f, 15, 11);
+            GdipGraphicsClear(g, 0x00000000); // a clear inside the clip as well
+            GdipFillEllipse(g, brush, 3.25f, 1.75f, 9, 8);
+            GdipDeleteBrush(brush);
+        });
     };
     for (CombineMode mode : {CombineModeReplace, CombineModeIntersect, CombineModeUnion, CombineModeXor,
                              CombineModeExclude, CombineModeComplement})
