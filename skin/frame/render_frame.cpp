@@ -26,10 +26,22 @@ namespace {
 
 using gfx::toArgb;
 
+// Whether a bitmap is w × h: the render's buffers are drawn over in full, so
+// one of the window's size is kept from render to render.
+bool hasSize(HBITMAP bitmap, int w, int h)
+{
+    BITMAP info{};
+    return GetObjectA(bitmap, sizeof info, &info) == sizeof info && info.bmWidth == w && info.bmHeight == h;
+}
+
 // A memory DC holding a copy of one band of the frame; the old pair of
 // handles is freed first.
 void rebuildBandDc(HDC& dc, HBITMAP& oldBitmap, HBITMAP& bitmap, HDC frame, int x, int y, int w, int h)
 {
+    if (dc && bitmap && hasSize(bitmap, w, h)) {
+        BitBlt(dc, 0, 0, w, h, frame, x, y, SRCCOPY);
+        return;
+    }
     if (dc) {
         SelectObject(dc, oldBitmap);
         DeleteObject(bitmap);
@@ -185,13 +197,18 @@ void renderFrame(int slot, HDC dc, bool copy)
 
     if (!skin.frameDc)
         skin.frameDc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = gfx::createDib32(W, H);
-    HGDIOBJ replaced = SelectObject(skin.frameDc, bitmap);
-    if (hasProp(hwnd, kPropFrameOldBitmap))
-        DeleteObject(replaced);
-    else
-        SetPropA(hwnd, kPropFrameOldBitmap, replaced);
-    SetPropA(hwnd, kPropFrameBitmap, bitmap);
+    // The background clears the whole back buffer first.
+    bool keep = hasProp(hwnd, kPropFrameOldBitmap) &&
+                hasSize(static_cast<HBITMAP>(GetPropA(hwnd, kPropFrameBitmap)), W, H);
+    if (!keep) {
+        HBITMAP bitmap = gfx::createDib32(W, H);
+        HGDIOBJ replaced = SelectObject(skin.frameDc, bitmap);
+        if (hasProp(hwnd, kPropFrameOldBitmap))
+            DeleteObject(replaced);
+        else
+            SetPropA(hwnd, kPropFrameOldBitmap, replaced);
+        SetPropA(hwnd, kPropFrameBitmap, bitmap);
+    }
 
     gfx::Graphics g;
     g.fromHdc(skin.frameDc);
@@ -226,12 +243,17 @@ void renderFrame(int slot, HDC dc, bool copy)
     for (int n : pressed)
         drawCaptionButton(slot, n, nullptr, false, true, 0);
 
-    if (skin.compositeDc)
-        gfx::releaseCachedDc(skin.compositeDc);
-    skin.compositeDc = CreateCompatibleDC(nullptr);
-    HBITMAP compositeBitmap = gfx::createDib32(W, H);
-    HBITMAP compositeOld = static_cast<HBITMAP>(SelectObject(skin.compositeDc, compositeBitmap));
-    gfx::cacheDc(skin.compositeDc, compositeBitmap, compositeOld);
+    const gfx::CachedDc* composite = gfx::findCachedDc(skin.compositeDc);
+    if (composite && hasSize(composite->bitmap, W, H)) {
+        SelectClipRgn(skin.compositeDc, nullptr);
+    } else {
+        if (skin.compositeDc)
+            gfx::releaseCachedDc(skin.compositeDc);
+        skin.compositeDc = CreateCompatibleDC(nullptr);
+        HBITMAP compositeBitmap = gfx::createDib32(W, H);
+        HBITMAP compositeOld = static_cast<HBITMAP>(SelectObject(skin.compositeDc, compositeBitmap));
+        gfx::cacheDc(skin.compositeDc, compositeBitmap, compositeOld);
+    }
     BitBlt(skin.compositeDc, 0, 0, W, H, skin.frameDc, 0, 0, SRCCOPY);
     // The toolbars keep their pictures in the composite image, which now
     // holds only the frame: their next paint draws their buttons again
