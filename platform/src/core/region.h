@@ -38,6 +38,7 @@ public:
     void translate(int dx, int dy);
 
     std::vector<RECT> rects() const;
+    int rectCount() const { return pixman_region32_n_rects(const_cast<pixman_region32_t*>(&m_r)); }
     bool operator==(const Region& o) const;
 
     pixman_region32_t* raw() { return &m_r; }

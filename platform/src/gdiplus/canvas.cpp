@@ -7,22 +7,50 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace vk::gdiplus {
 
-void TouchedBox::addUser(cairo_t* cr, double ux0, double uy0, double ux1, double uy1)
+namespace {
+
+TouchedBox::Part deviceBox(cairo_t* cr, double ux0, double uy0, double ux1, double uy1)
 {
+    TouchedBox::Part box{1e30, 1e30, -1e30, -1e30};
     double xs[4] = {ux0, ux1, ux0, ux1}, ys[4] = {uy0, uy0, uy1, uy1};
     for (int i = 0; i < 4; ++i) {
         double x = xs[i], y = ys[i];
         cairo_user_to_device(cr, &x, &y);
-        x0 = std::min(x0, x);
-        y0 = std::min(y0, y);
-        x1 = std::max(x1, x);
-        y1 = std::max(y1, y);
+        box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x), std::max(box.y1, y)};
     }
+    return box;
+}
+
+} // namespace
+
+void TouchedBox::grow(const Part& box)
+{
+    x0 = std::min(x0, box.x0);
+    y0 = std::min(y0, box.y0);
+    x1 = std::max(x1, box.x1);
+    y1 = std::max(y1, box.y1);
+}
+
+void TouchedBox::addUser(cairo_t* cr, double ux0, double uy0, double ux1, double uy1)
+{
+    grow(deviceBox(cr, ux0, uy0, ux1, uy1));
+    partCount = -1;
+}
+
+void TouchedBox::addUserPart(cairo_t* cr, double ux0, double uy0, double ux1, double uy1)
+{
+    Part part = deviceBox(cr, ux0, uy0, ux1, uy1);
+    grow(part);
+    if (partCount >= 0 && partCount < kMaxParts)
+        parts[partCount++] = part;
+    else
+        partCount = -1;
 }
 
 double pixelCentreShift(const Graphics& g)
@@ -114,30 +142,44 @@ gp::Status openTarget(Graphics& g, Target& t)
 void closeDc(Target& t, const TouchedBox& box)
 {
     const vk::Surface& s = t.view.surface;
-    int x0 = 0, y0 = 0, x1 = s.width, y1 = s.height;
-    if (!box.everything) {
-        x0 = std::max(0, int(std::floor(box.x0)) - 1 + t.view.origin.x);
-        y0 = std::max(0, int(std::floor(box.y0)) - 1 + t.view.origin.y);
-        x1 = std::min(s.width, int(std::ceil(box.x1)) + 1 + t.view.origin.x);
-        y1 = std::min(s.height, int(std::ceil(box.y1)) + 1 + t.view.origin.y);
-    }
+    // A box's pixels and one round them, in the surface.
+    auto pixelsOf = [&](double bx0, double by0, double bx1, double by1) {
+        return RECT{std::max(0, int(std::floor(bx0)) - 1 + t.view.origin.x),
+                    std::max(0, int(std::floor(by0)) - 1 + t.view.origin.y),
+                    std::min(s.width, int(std::ceil(bx1)) + 1 + t.view.origin.x),
+                    std::min(s.height, int(std::ceil(by1)) + 1 + t.view.origin.y)};
+    };
+    RECT all = box.everything ? RECT{0, 0, s.width, s.height} : pixelsOf(box.x0, box.y0, box.x1, box.y1);
     cairo_surface_flush(t.surface);
-    if (x1 <= x0 || y1 <= y0)
+    if (all.right <= all.left || all.bottom <= all.top)
         return;
     // A DC is an opaque RGB target: what was drawn is written opaque, and
     // only inside the DC's clip.
-    for (const RECT& rc : t.view.clip.rects()) {
-        int l = std::max<int>(x0, rc.left), tp = std::max<int>(y0, rc.top);
-        int r = std::min<int>(x1, rc.right), b = std::min<int>(y1, rc.bottom);
-        if (r <= l || b <= tp)
-            continue;
+    auto writeOpaque = [&](const RECT& area, const RECT& clip) {
+        int l = std::max<int>(area.left, clip.left), tp = std::max<int>(area.top, clip.top);
+        int r = std::min<int>(area.right, clip.right), b = std::min<int>(area.bottom, clip.bottom);
         for (int y = tp; y < b; ++y) {
             uint32_t* row = s.row(y);
             for (int x = l; x < r; ++x)
                 row[x] |= 0xff000000u;
         }
+    };
+    bool inParts = !box.everything && box.partCount > 0;
+    for (const RECT& rc : t.view.clip.rects()) {
+        if (std::max(all.left, rc.left) >= std::min(all.right, rc.right) ||
+            std::max(all.top, rc.top) >= std::min(all.bottom, rc.bottom))
+            continue;
+        if (inParts) {
+            for (int i = 0; i < box.partCount; ++i) {
+                const TouchedBox::Part& p = box.parts[i];
+                writeOpaque(pixelsOf(p.x0, p.y0, p.x1, p.y1), rc);
+            }
+        } else {
+            writeOpaque(all, rc);
+        }
         if (t.view.damage)
-            t.view.damage->unite(RECT{l, tp, r, b});
+            t.view.damage->unite(RECT{std::max(all.left, rc.left), std::max(all.top, rc.top),
+                                      std::min(all.right, rc.right), std::min(all.bottom, rc.bottom)});
     }
 }
 
@@ -362,7 +404,10 @@ void drawOn(Graphics& g, const Target& t, cairo_surface_t* surface,
     int width = cairo_image_surface_get_width(t.surface), height = cairo_image_surface_get_height(t.surface);
     double shift = pixelCentreShift(g);
     ContextPtr cr(cairo_create(surface));
-    if (t.onDc) {
+    RECT clipBounds = t.onDc ? t.view.clip.bounds() : RECT{};
+    bool wholeSurface = t.onDc && t.view.clip.rectCount() == 1 && clipBounds.left <= 0 && clipBounds.top <= 0 &&
+                        clipBounds.right >= width && clipBounds.bottom >= height;
+    if (t.onDc && !wholeSurface) {
         // The DC's clip is in surface coordinates.
         for (const RECT& rc : t.view.clip.rects())
             cairo_rectangle(cr.get(), rc.left - t.view.origin.x, rc.top - t.view.origin.y, rc.right - rc.left,
@@ -410,11 +455,140 @@ void drawOn(Graphics& g, const Target& t, cairo_surface_t* surface,
         cairo_pop_group_to_source(cr.get());
         cairo_set_operator(cr.get(), drawnWith);
         cairo_identity_matrix(cr.get());
+        if (drawnWith == CAIRO_OPERATOR_OVER && !box.everything) {
+            // Nothing changes where the drawing left the group clear.
+            auto addBox = [&](double x0, double y0, double x1, double y1) {
+                double l = std::floor(x0) - 1, tp = std::floor(y0) - 1;
+                cairo_rectangle(cr.get(), l, tp, std::max(0.0, std::ceil(x1) + 1 - l),
+                                std::max(0.0, std::ceil(y1) + 1 - tp));
+            };
+            if (box.partCount > 0)
+                for (int i = 0; i < box.partCount; ++i)
+                    addBox(box.parts[i].x0, box.parts[i].y0, box.parts[i].x1, box.parts[i].y1);
+            else if (box.x1 >= box.x0 && box.y1 >= box.y0)
+                addBox(box.x0, box.y0, box.x1, box.y1);
+            cairo_clip(cr.get());
+        }
         cairo_mask_surface(cr.get(), g.clipMask.get(), 0, 0);
     }
 }
 
 } // namespace
+
+namespace {
+
+// Copies pixels until one is not opaque, four at a time; whether all were.
+bool copyOpaquePixels(const uint32_t* from, uint32_t* to, int count)
+{
+    using Four = uint32_t __attribute__((vector_size(16)));
+    const Four alphaBits = {0xff000000u, 0xff000000u, 0xff000000u, 0xff000000u};
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        Four pixels;
+        std::memcpy(&pixels, from + i, sizeof pixels);
+        Four alpha = pixels & alphaBits;
+        if ((alpha[0] & alpha[1] & alpha[2] & alpha[3]) != 0xff000000u)
+            return false;
+        std::memcpy(to + i, &pixels, sizeof pixels);
+    }
+    for (; i < count; ++i) {
+        if (from[i] >> 24 != 0xff)
+            return false;
+        to[i] = from[i];
+    }
+    return true;
+}
+
+// The pixels a Graphics on a DC may draw on, in surface coordinates, when
+// its clip is a rectangle (or none): those whose centres lie inside it.
+bool dcClipArea(const Graphics& g, const vk::gdi::DcSurfaceView& view, RECT& area)
+{
+    gp::RectF clipRect;
+    bool infinite = false;
+    if (!g.clip.asRect(clipRect, infinite))
+        return false;
+    const vk::Surface& s = view.surface;
+    area = RECT{0, 0, s.width, s.height};
+    if (!infinite) {
+        double shift = pixelCentreShift(g);
+        auto edge = [&](double v, int origin) {
+            return int(std::clamp(std::ceil(v - 0.5 + shift) + origin, -1e9, 1e9));
+        };
+        area = RECT{std::max<int>(0, edge(clipRect.X, view.origin.x)), std::max<int>(0, edge(clipRect.Y, view.origin.y)),
+                    std::min<int>(s.width, edge(clipRect.X + clipRect.Width, view.origin.x)),
+                    std::min<int>(s.height, edge(clipRect.Y + clipRect.Height, view.origin.y))};
+    }
+    return true;
+}
+
+// Calls fill(rect) for each piece of `area` inside the DC's clip, and counts
+// it as damage.
+template <class Fill>
+void eachClipped(vk::gdi::DcSurfaceView& view, const RECT& area, Fill&& fill)
+{
+    for (const RECT& rc : view.clip.rects()) {
+        RECT piece{std::max<LONG>(area.left, rc.left), std::max<LONG>(area.top, rc.top),
+                   std::min<LONG>(area.right, rc.right), std::min<LONG>(area.bottom, rc.bottom)};
+        if (piece.right <= piece.left || piece.bottom <= piece.top)
+            continue;
+        fill(piece);
+        if (view.damage)
+            view.damage->unite(piece);
+    }
+}
+
+} // namespace
+
+bool clearDcOpaque(Graphics& g, gp::ARGB colour)
+{
+    vk::gdi::DcSurfaceView view;
+    RECT area;
+    if (!g.dc || colour >> 24 != 0xff || !vk::gdi::dcSurfaceView(g.dc, view) || !view.surface.valid() ||
+        !dcClipArea(g, view, area))
+        return false; // drawn, or refused, the usual way
+    const vk::Surface& s = view.surface;
+    eachClipped(view, area, [&](const RECT& r) {
+        for (int y = r.top; y < r.bottom; ++y)
+            std::fill(s.row(y) + r.left, s.row(y) + r.right, colour);
+    });
+    return true;
+}
+
+bool copyOpaqueToDc(Graphics& g, Bitmap& b, int dx, int dy, int sx, int sy, int w, int h)
+{
+    vk::gdi::DcSurfaceView view;
+    RECT area;
+    const cairo_matrix_t& m = g.world;
+    if (!g.dc || b.lock.active || b.deferred || w <= 0 || h <= 0 || sx < 0 || sy < 0 || sx > b.width - w ||
+        sy > b.height - h || m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != std::floor(m.x0) ||
+        m.y0 != std::floor(m.y0) || std::fabs(m.x0) > 1e9 || std::fabs(m.y0) > 1e9 ||
+        !vk::gdi::dcSurfaceView(g.dc, view) || !view.surface.valid() || !dcClipArea(g, view, area))
+        return false;
+    cairo_surface_t* src = cachedSurface(b);
+    if (!src || cairo_image_surface_get_format(src) != CAIRO_FORMAT_ARGB32)
+        return false;
+    cairo_surface_flush(src);
+    const uint8_t* data = cairo_image_surface_get_data(src);
+    int stride = cairo_image_surface_get_stride(src);
+    // Where the picture lands, in surface coordinates.
+    auto bounded = [](long long v) { return LONG(std::clamp<long long>(v, -(1LL << 30), 1LL << 30)); };
+    long long left = dx + (long long)m.x0 + view.origin.x, top = dy + (long long)m.y0 + view.origin.y;
+    area = RECT{std::max(area.left, bounded(left)), std::max(area.top, bounded(top)),
+                std::min(area.right, bounded(left + w)), std::min(area.bottom, bounded(top + h))};
+    auto source = [&](int x, int y) {
+        return reinterpret_cast<const uint32_t*>(data + ptrdiff_t(sy + y - top) * stride) + (sx + x - left);
+    };
+    // Opaque pixels are copied as they are, whatever the destination held:
+    // at the first one that is not, the picture is drawn over what was
+    // copied, which is what drawing would have made of it anyway.
+    const vk::Surface& s = view.surface;
+    bool opaque = true;
+    eachClipped(view, area, [&](const RECT& r) {
+        for (int y = r.top; opaque && y < r.bottom; ++y)
+            opaque = copyOpaquePixels(source(r.left, y), s.row(y) + r.left, r.right - r.left);
+    });
+    return opaque;
+}
 
 gp::Status paintOn(Graphics& g, const std::function<void(cairo_t*, TouchedBox&)>& draw)
 {

@@ -15,6 +15,21 @@ struct TouchedBox {
     bool everything = false;
     // Adds a rectangle given in the context's user space.
     void addUser(cairo_t* cr, double ux0, double uy0, double ux1, double uy1);
+
+    // A drawing that stays inside a few smaller boxes (a stroke along its
+    // outline) names them as parts as well; the box holds them all.
+    static constexpr int kMaxParts = 16;
+    struct Part {
+        double x0, y0, x1, y1;
+    };
+    Part parts[kMaxParts];
+    int partCount = 0; // -1: the box alone counts
+    // Adds a part given in user space; past kMaxParts, or after addUser,
+    // the box alone counts.
+    void addUserPart(cairo_t* cr, double ux0, double uy0, double ux1, double uy1);
+
+private:
+    void grow(const Part& box);
 };
 
 // The device offset that puts pixel centres where GDI+ has them.
@@ -23,6 +38,16 @@ double pixelCentreShift(const Graphics& g);
 // The draw function paints on cr (already transformed and clipped) and
 // records what it touched.
 gp::Status paintOn(Graphics& g, const std::function<void(cairo_t*, TouchedBox&)>& draw);
+
+// Clears a Graphics on a DC to an opaque colour straight into its pixels,
+// when its clip is a rectangle (or none); false when it must be drawn.
+bool clearDcOpaque(Graphics& g, gp::ARGB colour);
+
+// Copies w × h pixels of a picture from (sx, sy) to (dx, dy) of a Graphics
+// on a DC straight into its pixels, when that is what drawing them would
+// do: no scaling or turning, a rectangular clip, whole-pixel places, and a
+// picture opaque wherever it shows. False when it must be drawn.
+bool copyOpaqueToDc(Graphics& g, Bitmap& b, int dx, int dy, int sx, int sy, int w, int h);
 
 // Sets the brush as the source of cr, aligning textures with pixel centres.
 void setBrushSource(cairo_t* cr, const Graphics& g, const Brush& brush);

@@ -94,16 +94,23 @@ Status strokePath(GpGraphics* graphics, GpPen* pen, const PathData& path)
     Status st = paintOn(*g, [&](cairo_t* cr, TouchedBox& box) {
         appendPath(cr, path);
         setupPen(cr, *g, *p);
-        double x0, y0, x1, y1;
-        // The outline's bounds and as far as the pen reaches from it: a square
-        // cap's corner, or the longest miter (cheaper than Cairo's exact
-        // stroke extents, which build the whole stroke a second time).
-        cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+        // Each piece of the outline and as far as the pen reaches from it: a
+        // square cap's corner, or the longest miter (cheaper than Cairo's
+        // exact stroke extents, which build the whole stroke a second time).
+        // Neighbouring pieces are taken together when there are many.
         double reach = std::max(M_SQRT2, cairo_get_line_join(cr) == CAIRO_LINE_JOIN_MITER
                                              ? longestMiter(path, cairo_get_miter_limit(cr))
                                              : 1.0) *
                        cairo_get_line_width(cr) / 2;
-        box.addUser(cr, x0 - reach, y0 - reach, x1 + reach, y1 + reach);
+        std::vector<Bounds> pieces = outlinePieces(path);
+        size_t perPart = (pieces.size() + TouchedBox::kMaxParts - 1) / TouchedBox::kMaxParts;
+        for (size_t i = 0; i < pieces.size(); i += perPart) {
+            Bounds b = pieces[i];
+            for (size_t j = i + 1; j < std::min(pieces.size(), i + perPart); ++j)
+                b = {std::min(b.x0, pieces[j].x0), std::min(b.y0, pieces[j].y0), std::max(b.x1, pieces[j].x1),
+                     std::max(b.y1, pieces[j].y1)};
+            box.addUserPart(cr, b.x0 - reach, b.y0 - reach, b.x1 + reach, b.y1 + reach);
+        }
         if (PatternPtr coverage = coverageMask(cr, path, true)) {
             cairo_new_path(cr);
             cairo_mask(cr, coverage.get());
@@ -214,6 +221,11 @@ Status drawImage(GpGraphics* graphics, GpImage* image, double dx, double dy, dou
         return Ok;
     if (b->lock.active)
         return refuse(WrongState);
+    // An opaque picture put down unscaled on whole pixels of a DC is a copy.
+    auto whole = [](double v) { return v == std::floor(v) && std::fabs(v) < 1e9; };
+    if (whole(dx) && whole(dy) && whole(sx) && whole(sy) && whole(dw) && whole(dh) && sw == dw && sh == dh &&
+        copyOpaqueToDc(*g, *b, int(dx), int(dy), int(sx), int(sy), int(dw), int(dh)))
+        return Ok;
     Status pixelStatus = Ok;
     Status st = paintOn(*g, [&](cairo_t* cr, TouchedBox& box) {
         // The device pixels the picture covers along each of its axes decide
@@ -275,6 +287,8 @@ GpStatus WINGDIPAPI Gdiplus::DllExports::GdipGraphicsClear(GpGraphics* graphics,
     Graphics* g = lookupAs<Graphics>(graphics);
     if (!g)
         return refuse(InvalidParameter);
+    if (clearDcOpaque(*g, color))
+        return Ok;
     Status st = paintOn(*g, [&](cairo_t* cr, TouchedBox& box) {
         // Clear replaces the pixels inside the clip, whatever the compositing mode.
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);

@@ -58,6 +58,14 @@ gp::PointF polygonCentroid(const PathData& path);
 // corners whose miter stays within the limit (longer ones are bevelled);
 // at least 1.
 double longestMiter(const PathData& path, double limit);
+// A box in the path's own coordinates.
+struct Bounds {
+    double x0, y0, x1, y1;
+};
+// The bounds of each piece of outline a stroke follows, in path order: a
+// line's two ends, a curve's four control points (the curve stays inside
+// them), a figure's closing line; a figure of one point is a piece too.
+std::vector<Bounds> outlinePieces(const PathData& path);
 // Figures as polygons (curves flattened), for path gradients.
 std::vector<std::vector<gp::PointF>> flattenPath(const PathData& path);
 

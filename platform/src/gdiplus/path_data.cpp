@@ -2,6 +2,7 @@
 // curves, and the conversion to Cairo paths and flattened polygons.
 #include "gdiplus/objects.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vk::gdiplus {
@@ -130,6 +131,52 @@ void appendPath(cairo_t* cr, const PathData& path)
         if (path.types[i] & gp::PathPointTypeCloseSubpath)
             cairo_close_path(cr);
     }
+}
+
+std::vector<Bounds> outlinePieces(const PathData& path)
+{
+    std::vector<Bounds> pieces;
+    auto boundsOf = [](std::initializer_list<gp::PointF> points) {
+        Bounds b{1e300, 1e300, -1e300, -1e300};
+        for (const gp::PointF& p : points)
+            b = {std::min<double>(b.x0, p.X), std::min<double>(b.y0, p.Y), std::max<double>(b.x1, p.X),
+                 std::max<double>(b.y1, p.Y)};
+        return b;
+    };
+    // Followed as appendPath hands the figures to Cairo: a piece starts at
+    // the current point, and closing a figure goes back to its start.
+    const size_t n = path.points.size();
+    gp::PointF current{}, figureStart{};
+    bool hasCurrent = false, alone = false;
+    for (size_t i = 0; i < n; ++i) {
+        const gp::PointF& p = path.points[i];
+        uint8_t t = path.types[i] & kTypeMask;
+        if (t == gp::PathPointTypeStart || !hasCurrent) {
+            if (alone)
+                pieces.push_back(boundsOf({current}));
+            current = figureStart = p;
+            hasCurrent = alone = true;
+        } else if (t == gp::PathPointTypeBezier && i + 2 < n) {
+            const gp::PointF& c2 = path.points[i + 1];
+            const gp::PointF& e = path.points[i + 2];
+            pieces.push_back(boundsOf({current, p, c2, e}));
+            current = e;
+            alone = false;
+            i += 2;
+        } else {
+            pieces.push_back(boundsOf({current, p}));
+            current = p;
+            alone = false;
+        }
+        if (path.types[i] & gp::PathPointTypeCloseSubpath) {
+            pieces.push_back(boundsOf({current, figureStart}));
+            current = figureStart;
+            alone = false;
+        }
+    }
+    if (alone)
+        pieces.push_back(boundsOf({current}));
+    return pieces;
 }
 
 double longestMiter(const PathData& path, double limit)
