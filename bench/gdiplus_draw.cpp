@@ -1,5 +1,6 @@
 // GDI+ drawing costs next to the same work done directly in Cairo or libpng,
 // so the overhead of the flat interface shows as a ratio.
+#include <windows.h>
 #include <gdiplus.h>
 
 #include "table_rows.h"
@@ -229,12 +230,52 @@ void LibpngEncodePng(benchmark::State& state)
 
 } // namespace
 
+// What every drawing on a DC pays whatever it draws: one pixel filled, and
+// a small rounded outline stroked, on a memory DC of a button's size.
+void GdipSmallDrawOnDc(benchmark::State& state)
+{
+    session();
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 80, 32, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, nullptr, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, dib);
+    GpGraphics* g = nullptr;
+    GdipCreateFromHDC(dc, &g);
+    GdipSetSmoothingMode(g, SmoothingModeAntiAlias);
+    GpSolidFill* brush = nullptr;
+    GdipCreateSolidFill(0x80336699u, &brush);
+    GpPen* pen = nullptr;
+    GdipCreatePen1(0xff000000u, 1.0f, UnitWorld, &pen);
+    GpPath* path = nullptr;
+    GdipCreatePath(FillModeAlternate, &path);
+    GdipAddPathArc(path, 0, 0, 8, 8, 180, 90);
+    GdipAddPathArc(path, 71, 0, 8, 8, 270, 90);
+    GdipAddPathArc(path, 71, 23, 8, 8, 0, 90);
+    GdipAddPathArc(path, 0, 23, 8, 8, 90, 90);
+    GdipClosePathFigure(path);
+    for (auto _ : state) {
+        if (state.range(0) == 0)
+            GdipFillRectangle(g, brush, 10, 10, 1, 1);
+        else
+            GdipDrawPath(g, pen, path);
+    }
+    GdipDeletePath(path);
+    GdipDeletePen(pen);
+    GdipDeleteBrush(brush);
+    GdipDeleteGraphics(g);
+    SelectObject(dc, old);
+    DeleteObject(dib);
+    DeleteDC(dc);
+}
+
 BENCHMARK(GdipDrawJpegImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(CairoDrawImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(GdipFillLinearGradient)->Unit(benchmark::kMillisecond);
 BENCHMARK(CairoFillLinearGradient)->Unit(benchmark::kMillisecond);
 BENCHMARK(GdipDrawTwentyStrings)->Unit(benchmark::kMillisecond);
 BENCHMARK(CairoDrawTwentyStrings)->Unit(benchmark::kMillisecond);
+BENCHMARK(GdipSmallDrawOnDc)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(GdipEncodePng)->Unit(benchmark::kMillisecond);
 BENCHMARK(LibpngEncodePng)->Unit(benchmark::kMillisecond);
 
