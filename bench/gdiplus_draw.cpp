@@ -231,7 +231,8 @@ void LibpngEncodePng(benchmark::State& state)
 } // namespace
 
 // What every drawing on a DC pays whatever it draws: one pixel filled, and
-// a small rounded outline stroked, on a memory DC of a button's size.
+// a small rounded outline stroked, on a memory DC of a button's size; and
+// the outline stroked inside itself as a clip (a focused button's glow).
 void GdipSmallDrawOnDc(benchmark::State& state)
 {
     session();
@@ -254,6 +255,8 @@ void GdipSmallDrawOnDc(benchmark::State& state)
     GdipAddPathArc(path, 71, 23, 8, 8, 0, 90);
     GdipAddPathArc(path, 0, 23, 8, 8, 90, 90);
     GdipClosePathFigure(path);
+    if (state.range(0) == 2)
+        GdipSetClipPath(g, path, CombineModeReplace);
     for (auto _ : state) {
         if (state.range(0) == 0)
             GdipFillRectangle(g, brush, 10, 10, 1, 1);
@@ -275,7 +278,7 @@ BENCHMARK(GdipFillLinearGradient)->Unit(benchmark::kMillisecond);
 BENCHMARK(CairoFillLinearGradient)->Unit(benchmark::kMillisecond);
 BENCHMARK(GdipDrawTwentyStrings)->Unit(benchmark::kMillisecond);
 BENCHMARK(CairoDrawTwentyStrings)->Unit(benchmark::kMillisecond);
-BENCHMARK(GdipSmallDrawOnDc)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(GdipSmallDrawOnDc)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(GdipEncodePng)->Unit(benchmark::kMillisecond);
 BENCHMARK(LibpngEncodePng)->Unit(benchmark::kMillisecond);
 

@@ -69,10 +69,17 @@ Region roundRectRegion(int l, int t, int r, int b, int ew, int eh)
     int half = eh / 2;
     for (int y = 0; y < h; ++y) {
         int ey = -1;
-        if (y < half)
+        if (y < half) {
             ey = y;
-        else if (y >= h - (eh - half))
+        } else if (y >= h - (eh - half)) {
             ey = eh - (h - y);
+        } else {
+            // The rows between the corners are one box.
+            int end = h - (eh - half);
+            boxes.push_back(pixman_box32_t{l, t + y, l + w, t + end});
+            y = end - 1;
+            continue;
+        }
         int x0 = 0, x1 = w;
         if (ey >= 0) {
             int e0, e1;

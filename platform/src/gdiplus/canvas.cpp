@@ -457,16 +457,9 @@ void drawOn(Graphics& g, const Target& t, cairo_surface_t* surface,
         cairo_identity_matrix(cr.get());
         if (drawnWith == CAIRO_OPERATOR_OVER && !box.everything) {
             // Nothing changes where the drawing left the group clear.
-            auto addBox = [&](double x0, double y0, double x1, double y1) {
-                double l = std::floor(x0) - 1, tp = std::floor(y0) - 1;
-                cairo_rectangle(cr.get(), l, tp, std::max(0.0, std::ceil(x1) + 1 - l),
-                                std::max(0.0, std::ceil(y1) + 1 - tp));
-            };
-            if (box.partCount > 0)
-                for (int i = 0; i < box.partCount; ++i)
-                    addBox(box.parts[i].x0, box.parts[i].y0, box.parts[i].x1, box.parts[i].y1);
-            else if (box.x1 >= box.x0 && box.y1 >= box.y0)
-                addBox(box.x0, box.y0, box.x1, box.y1);
+            double l = std::floor(box.x0) - 1, tp = std::floor(box.y0) - 1;
+            cairo_rectangle(cr.get(), l, tp, std::max(0.0, std::ceil(box.x1) + 1 - l),
+                            std::max(0.0, std::ceil(box.y1) + 1 - tp));
             cairo_clip(cr.get());
         }
         cairo_mask_surface(cr.get(), g.clipMask.get(), 0, 0);
@@ -477,26 +470,21 @@ void drawOn(Graphics& g, const Target& t, cairo_surface_t* surface,
 
 namespace {
 
-// Copies pixels until one is not opaque, four at a time; whether all were.
-bool copyOpaquePixels(const uint32_t* from, uint32_t* to, int count)
+// Whether every pixel of a run is opaque, looked at four at a time.
+bool allOpaque(const uint32_t* pixels, int count)
 {
     using Four = uint32_t __attribute__((vector_size(16)));
-    const Four alphaBits = {0xff000000u, 0xff000000u, 0xff000000u, 0xff000000u};
+    Four all = {~0u, ~0u, ~0u, ~0u};
     int i = 0;
     for (; i + 4 <= count; i += 4) {
-        Four pixels;
-        std::memcpy(&pixels, from + i, sizeof pixels);
-        Four alpha = pixels & alphaBits;
-        if ((alpha[0] & alpha[1] & alpha[2] & alpha[3]) != 0xff000000u)
-            return false;
-        std::memcpy(to + i, &pixels, sizeof pixels);
+        Four four;
+        std::memcpy(&four, pixels + i, sizeof four);
+        all &= four;
     }
-    for (; i < count; ++i) {
-        if (from[i] >> 24 != 0xff)
-            return false;
-        to[i] = from[i];
-    }
-    return true;
+    uint32_t alpha = all[0] & all[1] & all[2] & all[3];
+    for (; i < count; ++i)
+        alpha &= pixels[i];
+    return alpha >> 24 == 0xff;
 }
 
 // The pixels a Graphics on a DC may draw on, in surface coordinates, when
@@ -578,14 +566,18 @@ bool copyOpaqueToDc(Graphics& g, Bitmap& b, int dx, int dy, int sx, int sy, int 
     auto source = [&](int x, int y) {
         return reinterpret_cast<const uint32_t*>(data + ptrdiff_t(sy + y - top) * stride) + (sx + x - left);
     };
-    // Opaque pixels are copied as they are, whatever the destination held:
-    // at the first one that is not, the picture is drawn over what was
-    // copied, which is what drawing would have made of it anyway.
+    // Opaque rows are copied as they are, whatever the destination held: at
+    // the first row that is not, the picture is drawn over what was copied,
+    // which is what drawing would have made of it anyway.
     const vk::Surface& s = view.surface;
     bool opaque = true;
     eachClipped(view, area, [&](const RECT& r) {
-        for (int y = r.top; opaque && y < r.bottom; ++y)
-            opaque = copyOpaquePixels(source(r.left, y), s.row(y) + r.left, r.right - r.left);
+        for (int y = r.top; opaque && y < r.bottom; ++y) {
+            const uint32_t* from = source(r.left, y);
+            opaque = allOpaque(from, r.right - r.left);
+            if (opaque)
+                std::memcpy(s.row(y) + r.left, from, size_t(r.right - r.left) * 4);
+        }
     });
     return opaque;
 }
