@@ -5,6 +5,7 @@
 #include <pixman.h>
 #include <windef.h>
 
+#include <span>
 #include <vector>
 
 namespace vk {
@@ -38,6 +39,14 @@ public:
     void translate(int dx, int dy);
 
     std::vector<RECT> rects() const;
+    // The same rectangles as pixman keeps them, without a copy; valid until
+    // the region changes.
+    std::span<const pixman_box32_t> boxes() const
+    {
+        int n = 0;
+        const pixman_box32_t* b = pixman_region32_rectangles(const_cast<pixman_region32_t*>(&m_r), &n);
+        return {b, size_t(n)};
+    }
     int rectCount() const { return pixman_region32_n_rects(const_cast<pixman_region32_t*>(&m_r)); }
     bool operator==(const Region& o) const;
 

@@ -165,7 +165,8 @@ void closeDc(Target& t, const TouchedBox& box)
         }
     };
     bool inParts = !box.everything && box.partCount > 0;
-    for (const RECT& rc : t.view.clip.rects()) {
+    for (const pixman_box32_t& b : t.view.clip.boxes()) {
+        RECT rc{b.x1, b.y1, b.x2, b.y2};
         if (std::max(all.left, rc.left) >= std::min(all.right, rc.right) ||
             std::max(all.top, rc.top) >= std::min(all.bottom, rc.bottom))
             continue;
@@ -399,7 +400,7 @@ void blendInLinearLight(cairo_surface_t* layer, const Target& t, const PixelRect
 // Runs the drawing on `surface` (the target or a layer over part of it) with
 // the Graphics' clip, pixel-centre convention, transform and settings.
 void drawOn(Graphics& g, const Target& t, cairo_surface_t* surface,
-            const std::function<void(cairo_t*, TouchedBox&)>& draw, TouchedBox& box)
+            DrawFunction draw, TouchedBox& box)
 {
     int width = cairo_image_surface_get_width(t.surface), height = cairo_image_surface_get_height(t.surface);
     double shift = pixelCentreShift(g);
@@ -409,9 +410,8 @@ void drawOn(Graphics& g, const Target& t, cairo_surface_t* surface,
                         clipBounds.right >= width && clipBounds.bottom >= height;
     if (t.onDc && !wholeSurface) {
         // The DC's clip is in surface coordinates.
-        for (const RECT& rc : t.view.clip.rects())
-            cairo_rectangle(cr.get(), rc.left - t.view.origin.x, rc.top - t.view.origin.y, rc.right - rc.left,
-                            rc.bottom - rc.top);
+        for (const pixman_box32_t& b : t.view.clip.boxes())
+            cairo_rectangle(cr.get(), b.x1 - t.view.origin.x, b.y1 - t.view.origin.y, b.x2 - b.x1, b.y2 - b.y1);
         cairo_clip(cr.get());
     }
     bool masked = false;
@@ -514,9 +514,9 @@ bool dcClipArea(const Graphics& g, const vk::gdi::DcSurfaceView& view, RECT& are
 template <class Fill>
 void eachClipped(vk::gdi::DcSurfaceView& view, const RECT& area, Fill&& fill)
 {
-    for (const RECT& rc : view.clip.rects()) {
-        RECT piece{std::max<LONG>(area.left, rc.left), std::max<LONG>(area.top, rc.top),
-                   std::min<LONG>(area.right, rc.right), std::min<LONG>(area.bottom, rc.bottom)};
+    for (const pixman_box32_t& b : view.clip.boxes()) {
+        RECT piece{std::max<LONG>(area.left, b.x1), std::max<LONG>(area.top, b.y1), std::min<LONG>(area.right, b.x2),
+                   std::min<LONG>(area.bottom, b.y2)};
         if (piece.right <= piece.left || piece.bottom <= piece.top)
             continue;
         fill(piece);
@@ -582,7 +582,7 @@ bool copyOpaqueToDc(Graphics& g, Bitmap& b, int dx, int dy, int sx, int sy, int 
     return opaque;
 }
 
-gp::Status paintOn(Graphics& g, const std::function<void(cairo_t*, TouchedBox&)>& draw)
+gp::Status paintOn(Graphics& g, DrawFunction draw)
 {
     Target t;
     gp::Status st = openTarget(g, t);

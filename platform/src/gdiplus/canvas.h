@@ -5,7 +5,8 @@
 
 #include "gdiplus/objects.h"
 
-#include <functional>
+#include <memory>
+#include <type_traits>
 
 namespace vk::gdiplus {
 
@@ -32,12 +33,32 @@ private:
     void grow(const Part& box);
 };
 
+// A drawing lent to paintOn for the length of the call: any callable taking
+// the context and the touched box, neither copied nor allocated.
+class DrawFunction {
+public:
+    template <class F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, DrawFunction>)
+    DrawFunction(F&& f)
+        : m_object(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+          m_call([](void* object, cairo_t* cr, TouchedBox& box) {
+              (*static_cast<std::remove_reference_t<F>*>(object))(cr, box);
+          })
+    {
+    }
+    void operator()(cairo_t* cr, TouchedBox& box) const { m_call(m_object, cr, box); }
+
+private:
+    void* m_object;
+    void (*m_call)(void*, cairo_t*, TouchedBox&);
+};
+
 // The device offset that puts pixel centres where GDI+ has them.
 double pixelCentreShift(const Graphics& g);
 
 // The draw function paints on cr (already transformed and clipped) and
 // records what it touched.
-gp::Status paintOn(Graphics& g, const std::function<void(cairo_t*, TouchedBox&)>& draw);
+gp::Status paintOn(Graphics& g, DrawFunction draw);
 
 // Clears a Graphics on a DC to an opaque colour straight into its pixels,
 // when its clip is a rectangle (or none); false when it must be drawn.

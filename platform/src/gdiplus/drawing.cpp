@@ -156,6 +156,8 @@ bool finite(std::initializer_list<REAL> values)
 PathData linePath(REAL x1, REAL y1, REAL x2, REAL y2)
 {
     PathData d;
+    d.points.reserve(2);
+    d.types.reserve(2);
     d.moveOrLineTo({x1, y1});
     d.lineTo({x2, y2});
     return d;
@@ -164,6 +166,8 @@ PathData linePath(REAL x1, REAL y1, REAL x2, REAL y2)
 PathData rectPath(REAL x, REAL y, REAL w, REAL h)
 {
     PathData d;
+    d.points.reserve(4);
+    d.types.reserve(4);
     d.addRectangle(x, y, w, h);
     return d;
 }
@@ -171,6 +175,8 @@ PathData rectPath(REAL x, REAL y, REAL w, REAL h)
 PathData ellipsePath(REAL x, REAL y, REAL w, REAL h)
 {
     PathData d;
+    d.points.reserve(13);
+    d.types.reserve(13);
     d.addEllipse(x, y, w, h);
     return d;
 }
