@@ -155,7 +155,8 @@ MeasuredBackground measureAndPrepare(const Bytes& picture, int fadeKind)
                                           fadeEdges(pixels, colour, std::nullopt, fadeRight);
                                       },
                                       fadedAreas(int(canvas->width()), int(canvas->height()), std::nullopt, fadeRight)};
-    return {colour, BackgroundPicture::fromPixels(std::move(canvas), std::move(fade))};
+    // Fading opaque pixels into an opaque colour leaves them opaque.
+    return {colour, BackgroundPicture::fromPixels(std::move(canvas), std::move(fade), isJpeg(picture))};
 }
 
 bool applyBackgroundPicture(int slot, const Bytes& picture)

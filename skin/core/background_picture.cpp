@@ -2,6 +2,8 @@
 
 namespace velkaro::skin {
 
+bool isJpeg(const Bytes& bytes) { return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF; }
+
 BackgroundPicture BackgroundPicture::fromBytes(Bytes encoded, std::unique_ptr<gfx::Bitmap> decoded)
 {
     BackgroundPicture p;
@@ -11,10 +13,11 @@ BackgroundPicture BackgroundPicture::fromBytes(Bytes encoded, std::unique_ptr<gf
     p.m_state->bytes = std::move(encoded);
     p.m_state->decodeTried = decoded != nullptr;
     p.m_state->pixels = std::move(decoded);
+    p.m_state->opaque = isJpeg(p.m_state->bytes);
     return p;
 }
 
-BackgroundPicture BackgroundPicture::fromPixels(std::unique_ptr<gfx::Bitmap> pixels, Finishing finishing)
+BackgroundPicture BackgroundPicture::fromPixels(std::unique_ptr<gfx::Bitmap> pixels, Finishing finishing, bool opaque)
 {
     BackgroundPicture p;
     if (!pixels)
@@ -23,6 +26,7 @@ BackgroundPicture BackgroundPicture::fromPixels(std::unique_ptr<gfx::Bitmap> pix
     p.m_state->pixels = std::move(pixels);
     p.m_state->decodeTried = true;
     p.m_state->finishing = std::move(finishing);
+    p.m_state->opaque = opaque;
     return p;
 }
 

@@ -14,6 +14,9 @@
 
 namespace velkaro::skin {
 
+// Whether the bytes are a JPEG file (which has no transparency).
+bool isJpeg(const Bytes& bytes);
+
 class BackgroundPicture {
 public:
     BackgroundPicture() = default;
@@ -27,7 +30,9 @@ public:
     };
     // Pixels made by the engine; their PNG bytes are encoded when asked for.
     // The finishing is done the first time its areas are needed.
-    static BackgroundPicture fromPixels(std::unique_ptr<gfx::Bitmap> pixels, Finishing finishing = {});
+    // `opaque` says that no pixel lets anything behind it show.
+    static BackgroundPicture fromPixels(std::unique_ptr<gfx::Bitmap> pixels, Finishing finishing = {},
+                                        bool opaque = false);
 
     bool empty() const { return !m_state; }
     // The picture's file bytes (PNG for pixels made by the engine); empty
@@ -40,6 +45,8 @@ public:
     const gfx::Image* pixelsShowing(const RECT& shown) const;
     // The picture's size in pixels; 0 x 0 for no picture.
     SIZE size() const;
+    // Whether every pixel is known to be opaque (a JPEG's are).
+    bool opaque() const { return m_state && m_state->opaque; }
 
 private:
     struct State {
@@ -47,6 +54,7 @@ private:
         std::unique_ptr<gfx::Bitmap> pixels;
         bool decodeTried = false;
         Finishing finishing;
+        bool opaque = false;
     };
     const gfx::Image* decoded() const;
     void finish() const;

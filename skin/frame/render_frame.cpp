@@ -57,17 +57,20 @@ void rebuildBandDc(HDC& dc, HBITMAP& oldBitmap, HBITMAP& bitmap, HDC frame, int 
 void drawBackground(WindowSkin& skin, gfx::Graphics& g, int W, int H)
 {
     bool picture = !skin.backgroundImage.empty();
-    g.clear(picture ? toArgb(skin.backgroundColor, 255) : 0xFF000000u);
     // Drawn unscaled from a corner, the picture needs finishing only where
     // the window shows it.
     const gfx::Image* pixels = nullptr;
-    if (skin.backgroundLayout == 0 || skin.backgroundLayout == 1) {
-        SIZE size = skin.backgroundImage.size();
+    bool fromCorner = skin.backgroundLayout == 0 || skin.backgroundLayout == 1;
+    SIZE size = skin.backgroundImage.size();
+    if (fromCorner) {
         int left = skin.backgroundLayout == 1 ? int(size.cx) - W : 0;
         pixels = skin.backgroundImage.pixelsShowing(RECT{left, 0, left + W, H});
     } else {
         pixels = skin.backgroundImage.pixels();
     }
+    // An opaque picture over the whole window leaves nothing of the clear.
+    if (!(pixels && fromCorner && skin.backgroundImage.opaque() && size.cx >= W && size.cy >= H))
+        g.clear(picture ? toArgb(skin.backgroundColor, 255) : 0xFF000000u);
     if (pixels) {
         const gfx::Image& image = *pixels;
         float iw = float(image.width()), ih = float(image.height());

@@ -220,6 +220,51 @@ TEST_F(RenderTest, RepaintsCopyTheBackBufferUntilTheLookChanges)
     EXPECT_EQ(skinOf(hwnd).lastRenderWidth, 320);
 }
 
+// A full render at an unchanged size draws on the back buffer of the last
+// one: whatever a new picture leaves uncovered or lets through must show
+// what a window rendered afresh shows, not the last picture.
+TEST_F(RenderTest, ANewPictureAtTheSameSizeShowsAsInAFreshWindow)
+{
+    struct Case {
+        const char* name;
+        vs::Bytes picture;
+        POINT probe;
+    };
+    const char* jpeg = "{B96B3CAE-0728-11D3-9D7B-0000F81EF32E}";
+    auto jpegOf = [&](int w, int h, Gdiplus::ARGB colour) {
+        velkaro::gfx::Bitmap bitmap;
+        bitmap.create(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                bitmap.setPixel(x, y, colour);
+        vs::Bytes bytes = bitmap.saveToBytes(jpeg);
+        bitmap.dispose();
+        return bytes;
+    };
+    const vs::Bytes red = jpegOf(600, 400, 0xFFE02010u);
+    const Case cases[] = {
+        {"a translucent picture over the whole window", makePicture(600, 400, [](int x, int) {
+             return 0x80000000u | unsigned(x % 128) << 16 | 0x4020;
+         }),
+         POINT{150, 150}},
+        {"an opaque picture smaller than the window", jpegOf(150, 100, 0xFF2060A0u), POINT{250, 150}},
+    };
+    for (const Case& c : cases) {
+        HWND fresh = open(300, 200);
+        ASSERT_EQ(vs::setBackgroundPicture(fresh, c.picture, 0), 1) << c.name;
+        vt::pumpUntilIdle();
+        HWND reused = open(300, 200);
+        ASSERT_EQ(vs::setBackgroundPicture(reused, red, 0), 1);
+        vt::pumpUntilIdle();
+        ASSERT_EQ(vs::setBackgroundPicture(reused, c.picture, 0), 1);
+        vt::pumpUntilIdle();
+        for (POINT p : {c.probe, POINT{60, 60}})
+            EXPECT_EQ(frameAt(reused, p.x, p.y), frameAt(fresh, p.x, p.y)) << c.name << " at " << p.x << ", " << p.y;
+        DestroyWindow(fresh);
+        DestroyWindow(reused);
+    }
+}
+
 TEST_F(RenderTest, TitleChangeRedrawsTheCaption)
 {
     HWND hwnd = open(300, 200);
