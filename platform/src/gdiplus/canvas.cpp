@@ -139,15 +139,20 @@ gp::Status openTarget(Graphics& g, Target& t)
     return t.surface ? gp::Ok : gp::OutOfMemory;
 }
 
+// A whole-pixel edge of a touched box as an int; the empty box's far-off
+// edges stay far off without overflowing.
+int pixelEdge(double whole) { return int(std::clamp(whole, -1e9, 1e9)); }
+
 void closeDc(Target& t, const TouchedBox& box)
 {
     const vk::Surface& s = t.view.surface;
-    // A box's pixels and one round them, in the surface.
+    // A box's pixels and one round them, in the surface (an empty box, of
+    // a drawing that touched nothing, stays empty).
     auto pixelsOf = [&](double bx0, double by0, double bx1, double by1) {
-        return RECT{std::max(0, int(std::floor(bx0)) - 1 + t.view.origin.x),
-                    std::max(0, int(std::floor(by0)) - 1 + t.view.origin.y),
-                    std::min(s.width, int(std::ceil(bx1)) + 1 + t.view.origin.x),
-                    std::min(s.height, int(std::ceil(by1)) + 1 + t.view.origin.y)};
+        return RECT{std::max(0, pixelEdge(std::floor(bx0)) - 1 + t.view.origin.x),
+                    std::max(0, pixelEdge(std::floor(by0)) - 1 + t.view.origin.y),
+                    std::min(s.width, pixelEdge(std::ceil(bx1)) + 1 + t.view.origin.x),
+                    std::min(s.height, pixelEdge(std::ceil(by1)) + 1 + t.view.origin.y)};
     };
     RECT all = box.everything ? RECT{0, 0, s.width, s.height} : pixelsOf(box.x0, box.y0, box.x1, box.y1);
     cairo_surface_flush(t.surface);
@@ -193,10 +198,10 @@ void closeTarget(Target& t, const TouchedBox& box)
     Bitmap* b = t.bitmap;
     int x0 = 0, y0 = 0, x1 = b->width, y1 = b->height;
     if (!box.everything) {
-        x0 = std::max(0, int(std::floor(box.x0)) - 1);
-        y0 = std::max(0, int(std::floor(box.y0)) - 1);
-        x1 = std::min(b->width, int(std::ceil(box.x1)) + 1);
-        y1 = std::min(b->height, int(std::ceil(box.y1)) + 1);
+        x0 = std::max(0, pixelEdge(std::floor(box.x0)) - 1);
+        y0 = std::max(0, pixelEdge(std::floor(box.y0)) - 1);
+        x1 = std::min(b->width, pixelEdge(std::ceil(box.x1)) + 1);
+        y1 = std::min(b->height, pixelEdge(std::ceil(box.y1)) + 1);
     }
     cairo_surface_flush(t.surface);
     if (t.writeBack) {

@@ -219,6 +219,20 @@ TEST_F(OnDc, StrokesWriteEveryPixelTheyChangeOpaque)
         GdipDeletePen(pen);
         GdipDeleteGraphics(g);
     }
+
+    // A path without figures has no pieces: nothing is touched.
+    DibDc canvas(16, 16, 0);
+    GpGraphics* g = nullptr;
+    ASSERT_EQ(Ok, GdipCreateFromHDC(canvas.dc, &g));
+    GpPen* pen = nullptr;
+    GdipCreatePen1(0xffffffff, 3, UnitWorld, &pen);
+    GpPath* empty = nullptr;
+    GdipCreatePath(FillModeAlternate, &empty);
+    EXPECT_EQ(Ok, GdipDrawPath(g, pen, empty));
+    EXPECT_EQ(std::vector<uint32_t>(16 * 16, 0), canvas.pixels());
+    GdipDeletePath(empty);
+    GdipDeletePen(pen);
+    GdipDeleteGraphics(g);
 }
 
 TEST_F(OnDc, RectangleClippedClearsAndOpaquePicturesMatchDrawing)
