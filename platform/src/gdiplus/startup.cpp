@@ -1,5 +1,6 @@
 // GdiplusStartup/GdiplusShutdown, GdipAlloc/GdipFree and the status helper.
 #include "gdiplus/coverage_masks.h"
+#include "gdiplus/linear_gradient_raster.h"
 #include "gdiplus/live_objects.h"
 #include "gdiplus/path_gradient_raster.h"
 #include "gdiplus/status.h"
@@ -96,6 +97,7 @@ extern "C" VOID WINAPI Gdiplus::GdiplusShutdown(ULONG_PTR token)
     tokens().erase(token);
     if (tokens().empty()) {
         dropPathGradientRasters();
+        dropLinearGradientRasters();
         dropCoverageMasks();
         dropKeptLayouts();
     }

@@ -280,6 +280,66 @@ TEST_F(Drawing, ShapesDrawnAgainFollowEveryChange)
     }
 }
 
+// A linear-gradient fill drawn again reuses the gradient's pixels only when
+// nothing they depend on changed: each case differs from the first fill in
+// one thing, and must look as it does when filled with nothing kept.
+TEST_F(Drawing, GradientFillsDrawnAgainFollowEveryChange)
+{
+    auto sheen = [](GpGraphics* g, auto&& adjust) {
+        GpPath* path = nullptr;
+        GdipCreatePath(FillModeAlternate, &path);
+        GdipAddPathEllipse(path, 4, 3, 30, 24);
+        GpPoint from{0, 2}, to{0, 22};
+        GpLineGradient* brush = nullptr;
+        GdipCreateLineBrushI(&from, &to, 0x20ffffff, 0xc0204080, WrapModeTile, &brush);
+        GdipSetSmoothingMode(g, SmoothingModeAntiAlias);
+        adjust(g, path, brush);
+        GdipFillPath(g, reinterpret_cast<GpBrush*>(brush), path);
+        GdipDeleteBrush(reinterpret_cast<GpBrush*>(brush));
+        GdipDeletePath(path);
+    };
+    struct Case {
+        const char* change;
+        void (*adjust)(GpGraphics*, GpPath*, GpLineGradient*);
+    } cases[] = {
+        {"nothing", [](GpGraphics*, GpPath*, GpLineGradient*) {}},
+        {"colours", [](GpGraphics*, GpPath*, GpLineGradient* b) { GdipSetLineColors(b, 0x20ffffff, 0xc0804020); }},
+        {"wrap", [](GpGraphics*, GpPath*, GpLineGradient* b) { GdipSetLineWrapMode(b, WrapModeTileFlipXY); }},
+        {"preset blend",
+         [](GpGraphics*, GpPath*, GpLineGradient* b) {
+             ARGB colours[] = {0xffffffff, 0xff000000, 0xffffffff};
+             REAL positions[] = {0, 0.6f, 1};
+             GdipSetLinePresetBlend(b, colours, positions, 3);
+         }},
+        {"blend",
+         [](GpGraphics*, GpPath*, GpLineGradient* b) {
+             REAL factors[] = {0, 1, 0.2f};
+             REAL positions[] = {0, 0.3f, 1};
+             GdipSetLineBlend(b, factors, positions, 3);
+         }},
+        {"a whole pixel over",
+         [](GpGraphics* g, GpPath*, GpLineGradient*) { GdipTranslateWorldTransform(g, 2, 1, MatrixOrderPrepend); }},
+        {"a tenth of a pixel down (the same pixels covered)",
+         [](GpGraphics* g, GpPath*, GpLineGradient*) { GdipTranslateWorldTransform(g, 0, 0.1f, MatrixOrderPrepend); }},
+        {"a larger shape", [](GpGraphics*, GpPath* path, GpLineGradient*) { GdipAddPathRectangle(path, 0, 0, 36, 36); }},
+        {"pixel offset", [](GpGraphics* g, GpPath*, GpLineGradient*) { GdipSetPixelOffsetMode(g, PixelOffsetModeHalf); }},
+    };
+    auto drawn = [](auto&& draw) { return drawnPixels(40, 40, draw); };
+    // The last shutdown forgets whatever was kept.
+    auto forgetKept = [&] {
+        GdiplusShutdown(m_token);
+        GdiplusStartupInput input;
+        ASSERT_EQ(Ok, GdiplusStartup(&m_token, &input, nullptr));
+    };
+    for (const Case& c : cases) {
+        forgetKept();
+        std::vector<ARGB> alone = drawn([&](GpGraphics* g) { sheen(g, c.adjust); });
+        forgetKept();
+        drawn([&](GpGraphics* g) { sheen(g, cases[0].adjust); });
+        EXPECT_EQ(drawn([&](GpGraphics* g) { sheen(g, c.adjust); }), alone) << c.change;
+    }
+}
+
 TEST_F(Drawing, TextureWrapModes)
 {
     // A 2 x 2 texture: red green / blue white.

@@ -1,0 +1,75 @@
+// See linear_gradient_raster.h.
+#include "gdiplus/linear_gradient_raster.h"
+#include "gdiplus/kept.h"
+
+namespace vk::gdiplus {
+
+namespace {
+
+bool sameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b)
+{
+    return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 && a.y0 == b.y0;
+}
+
+// Everything of a brush its gradient depends on.
+bool sameGradient(const LineBrush& a, const LineBrush& b)
+{
+    return a.start.X == b.start.X && a.start.Y == b.start.Y && a.end.X == b.end.X && a.end.Y == b.end.Y &&
+           sameMatrix(a.toPattern, b.toPattern) && a.colors[0] == b.colors[0] && a.colors[1] == b.colors[1] &&
+           a.wrap == b.wrap && a.presetColors == b.presetColors && a.presetPositions == b.presetPositions &&
+           a.blendFactors == b.blendFactors && a.blendPositions == b.blendPositions;
+}
+
+// The gradient under a transform over a box of device pixels; reused only
+// for an exact match of all three.
+struct Raster {
+    LineBrush brush;
+    cairo_matrix_t ctm{};
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    SurfacePtr pixels;
+    size_t cost = 0; // bytes
+};
+
+constexpr size_t kMaxRasterBytes = 256 * 1024;
+constexpr size_t kMaxKeptBytes = 1024 * 1024;
+
+KeptList<Raster>& kept()
+{
+    static auto* rasters = new KeptList<Raster>(kMaxKeptBytes); // outlives every static that draws at exit
+    return *rasters;
+}
+
+} // namespace
+
+PatternPtr linearGradientSource(cairo_t* cr, const LineBrush& brush, int x0, int y0, int x1, int y1)
+{
+    if (x1 <= x0 || y1 <= y0 || size_t(x1 - x0) * size_t(y1 - y0) * 4 > kMaxRasterBytes)
+        return nullptr;
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    const Raster* r = kept().find([&](const Raster& e) {
+        return e.x0 == x0 && e.y0 == y0 && e.x1 == x1 && e.y1 == y1 && sameMatrix(e.ctm, ctm) &&
+               sameGradient(e.brush, brush);
+    });
+    if (!r) {
+        SurfacePtr pixels(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0));
+        if (cairo_surface_status(pixels.get()) != CAIRO_STATUS_SUCCESS)
+            return nullptr;
+        PatternPtr gradient = brush.pattern();
+        ContextPtr paint(cairo_create(pixels.get()));
+        cairo_translate(paint.get(), -x0, -y0);
+        cairo_transform(paint.get(), &ctm);
+        cairo_set_source(paint.get(), gradient.get());
+        cairo_set_operator(paint.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_paint(paint.get());
+        paint.reset();
+        cairo_surface_flush(pixels.get());
+        size_t bytes = size_t(x1 - x0) * size_t(y1 - y0) * 4;
+        r = &kept().add(Raster{brush, ctm, x0, y0, x1, y1, std::move(pixels), bytes});
+    }
+    return patternAt(r->pixels.get(), r->ctm, x0, y0);
+}
+
+void dropLinearGradientRasters() { kept().clear(); }
+
+} // namespace vk::gdiplus
