@@ -184,8 +184,9 @@ double longestMiter(const PathData& path, double limit)
     double longest = 1;
     // The corners of one figure's outline with its control points (a curve
     // leaves and meets its ends along them; its inside has no corners).
+    thread_local std::vector<gp::PointF> outline; // kept between calls: no allocation per stroke
     auto cornersOf = [&](size_t first, size_t last, bool closed) {
-        std::vector<gp::PointF> outline;
+        outline.clear();
         for (size_t i = first; i <= last; ++i)
             if (outline.empty() || outline.back().X != path.points[i].X || outline.back().Y != path.points[i].Y)
                 outline.push_back(path.points[i]);
@@ -200,7 +201,7 @@ double longestMiter(const PathData& path, double limit)
             const gp::PointF& b = outline[i];
             const gp::PointF& c = outline[(i + 1) % n];
             double ux = b.X - a.X, uy = b.Y - a.Y, vx = c.X - b.X, vy = c.Y - b.Y;
-            double cosTurn = (ux * vx + uy * vy) / (std::hypot(ux, uy) * std::hypot(vx, vy));
+            double cosTurn = (ux * vx + uy * vy) / std::sqrt((ux * ux + uy * uy) * (vx * vx + vy * vy));
             // A miter reaches half the width over the cosine of half the turn.
             double cosHalf = std::sqrt(std::max(0.0, (1 + cosTurn) / 2));
             double ratio = cosHalf > 0 ? 1 / cosHalf : limit + 1;
