@@ -115,9 +115,12 @@ bool keyOf(cairo_t* cr, const PathData& path, bool stroke, MaskKey& k)
     return true;
 }
 
-// The coverage of cr's path over the device pixels it touches.
+// The coverage of the path over the device pixels it touches (given to cr
+// when cr has no path yet).
 bool rasterize(cairo_t* cr, const PathData& shape, const MaskKey& k, Mask& out)
 {
+    if (!cairo_has_current_point(cr))
+        appendPath(cr, shape);
     double x0, y0, x1, y1;
     if (k.stroke)
         cairo_stroke_extents(cr, &x0, &y0, &x1, &y1);

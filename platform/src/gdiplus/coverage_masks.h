@@ -9,10 +9,11 @@
 
 namespace vk::gdiplus {
 
-// A mask for `path` (cr's current path) as cairo_stroke (stroke) or
-// cairo_fill would cover it with cr's current transform and settings, placed
-// for cr; null when it is not worth keeping (edges along the axes, which
-// Cairo draws as boxes, or too many pixels): the path is then drawn as it is.
+// A mask for `path` (cr's current path, or none yet: it is given to cr when
+// the mask must be made) as cairo_stroke (stroke) or cairo_fill would cover
+// it with cr's current transform and settings, placed for cr; null when it
+// is not worth keeping (edges along the axes, which Cairo draws as boxes, or
+// too many pixels): the path is then drawn as it is.
 PatternPtr coverageMask(cairo_t* cr, const PathData& path, bool stroke);
 
 // Forgets every kept mask.

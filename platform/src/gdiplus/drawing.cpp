@@ -93,7 +93,6 @@ Status strokePath(GpGraphics* graphics, GpPen* pen, const PathData& path)
     if (!g || !p)
         return refuse(InvalidParameter);
     Status st = paintOn(*g, [&](cairo_t* cr, TouchedBox& box) {
-        appendPath(cr, path);
         setupPen(cr, *g, *p);
         // Each piece of the outline and as far as the pen reaches from it: a
         // square cap's corner, or the longest miter (cheaper than Cairo's
@@ -112,10 +111,13 @@ Status strokePath(GpGraphics* graphics, GpPen* pen, const PathData& path)
                      std::max(b.y1, pieces[j].y1)};
             box.addUserPart(cr, b.x0 - reach, b.y0 - reach, b.x1 + reach, b.y1 + reach);
         }
+        // The path goes to Cairo only when it is stroked, not for kept coverage.
         if (PatternPtr coverage = coverageMask(cr, path, true)) {
             cairo_new_path(cr);
             cairo_mask(cr, coverage.get());
         } else {
+            cairo_new_path(cr);
+            appendPath(cr, path);
             cairo_stroke(cr);
         }
     });
