@@ -408,6 +408,8 @@ void drawOn(Graphics& g, const Target& t, cairo_surface_t* surface,
             DrawFunction draw, TouchedBox& box)
 {
     int width = cairo_image_surface_get_width(t.surface), height = cairo_image_surface_get_height(t.surface);
+    double ox = 0, oy = 0; // the device origin's place on the target
+    cairo_surface_get_device_offset(t.surface, &ox, &oy);
     double shift = pixelCentreShift(g);
     ContextPtr cr(cairo_create(surface));
     RECT clipBounds = t.onDc ? t.view.clip.bounds() : RECT{};
@@ -431,16 +433,20 @@ void drawOn(Graphics& g, const Target& t, cairo_surface_t* surface,
             cairo_rectangle(cr.get(), l, tp, std::max(0.0, r - l), std::max(0.0, b - tp));
             cairo_clip(cr.get());
         }
-    } else if (vk::Region pixels; g.clip.pixelRects(width, height, shift, pixels)) {
+    } else if (vk::Region pixels; g.clip.pixelRects(width, height, shift, pixels, int(ox), int(oy))) {
         // Rectangles only: a clip of whole pixels, without a mask.
-        for (const RECT& rc : pixels.rects())
-            cairo_rectangle(cr.get(), rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+        for (const pixman_box32_t& b : pixels.boxes())
+            cairo_rectangle(cr.get(), b.x1 - ox, b.y1 - oy, b.x2 - b.x1, b.y2 - b.y1);
         cairo_clip(cr.get());
     } else {
+        // The mask covers the target's pixels, wherever its device origin is.
         if (!g.clipMaskValid || !g.clipMask || cairo_image_surface_get_width(g.clipMask.get()) != width ||
-            cairo_image_surface_get_height(g.clipMask.get()) != height) {
-            g.clipMask = g.clip.rasterize(width, height, shift);
+            cairo_image_surface_get_height(g.clipMask.get()) != height || g.clipMaskOriginX != ox ||
+            g.clipMaskOriginY != oy) {
+            g.clipMask = g.clip.rasterize(width, height, shift, ox, oy);
             g.clipMaskValid = true;
+            g.clipMaskOriginX = ox;
+            g.clipMaskOriginY = oy;
         }
         cairo_push_group(cr.get());
         masked = true;
@@ -467,7 +473,7 @@ void drawOn(Graphics& g, const Target& t, cairo_surface_t* surface,
                             std::max(0.0, std::ceil(box.y1) + 1 - tp));
             cairo_clip(cr.get());
         }
-        cairo_mask_surface(cr.get(), g.clipMask.get(), 0, 0);
+        cairo_mask_surface(cr.get(), g.clipMask.get(), -ox, -oy);
     }
 }
 

@@ -435,11 +435,13 @@ GpStatus WINGDIPAPI Gdiplus::DllExports::GdipFillRegion(GpGraphics* graphics, Gp
         int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
         RegionData device = r->data;
         device.transform(g->world);
-        SurfacePtr mask = device.rasterize(w, h, pixelCentreShift(*g));
+        double ox = 0, oy = 0;
+        cairo_surface_get_device_offset(target, &ox, &oy);
+        SurfacePtr mask = device.rasterize(w, h, pixelCentreShift(*g), ox, oy);
         setBrushSource(cr, *g, *b);
         cairo_save(cr);
         cairo_identity_matrix(cr);
-        cairo_mask_surface(cr, mask.get(), 0, 0);
+        cairo_mask_surface(cr, mask.get(), -ox, -oy);
         cairo_restore(cr);
         box.everything = true;
     });

@@ -106,12 +106,14 @@ struct RegionData {
     // True when the region is one axis-aligned rectangle (or infinite); fills r.
     bool asRect(gp::RectF& r, bool& infinite) const;
     // An A8 mask of the pixels whose centres lie inside, pixel centres at
-    // (x + 0.5 - offset, y + 0.5 - offset) in region coordinates.
-    SurfacePtr rasterize(int width, int height, double offset) const;
-    void rasterizeInto(cairo_surface_t* acc, double offset) const;
+    // (x + 0.5 - offset - originX, y + 0.5 - offset - originY) in region
+    // coordinates: for a surface whose device offset is the origin, the
+    // mask's pixels are the surface's.
+    SurfacePtr rasterize(int width, int height, double offset, double originX = 0, double originY = 0) const;
+    void rasterizeInto(cairo_surface_t* acc, double offset, double originX = 0, double originY = 0) const;
     // The same pixels as rasterize, as rectangles, when the region is made
     // of rectangles only; false when it has paths.
-    bool pixelRects(int width, int height, double offset, vk::Region& out) const;
+    bool pixelRects(int width, int height, double offset, vk::Region& out, int originX = 0, int originY = 0) const;
 };
 
 struct Region : Object {
@@ -345,6 +347,7 @@ struct Graphics : Object {
 
     SurfacePtr clipMask;
     bool clipMaskValid = false;
+    double clipMaskOriginX = 0, clipMaskOriginY = 0; // the device offset it was made for
 };
 
 // Text helpers shared by fonts and drawing.

@@ -267,21 +267,21 @@ bool RegionData::asRect(gp::RectF& r, bool& infinite) const
     return true;
 }
 
-SurfacePtr RegionData::rasterize(int width, int height, double offset) const
+SurfacePtr RegionData::rasterize(int width, int height, double offset, double originX, double originY) const
 {
     SurfacePtr acc(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
-    rasterizeInto(acc.get(), offset);
+    rasterizeInto(acc.get(), offset, originX, originY);
     return acc;
 }
 
-void RegionData::rasterizeInto(cairo_surface_t* acc, double offset) const
+void RegionData::rasterizeInto(cairo_surface_t* acc, double offset, double originX, double originY) const
 {
     int width = cairo_image_surface_get_width(acc), height = cairo_image_surface_get_height(acc);
     SurfacePtr shape(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
     ContextPtr accCr(cairo_create(acc));
     ContextPtr shapeCr(cairo_create(shape.get()));
     cairo_set_antialias(shapeCr.get(), CAIRO_ANTIALIAS_NONE);
-    cairo_translate(shapeCr.get(), offset, offset);
+    cairo_translate(shapeCr.get(), offset + originX, offset + originY);
     for (const RegionPart& p : parts) {
         cairo_save(shapeCr.get());
         cairo_set_operator(shapeCr.get(), CAIRO_OPERATOR_CLEAR);
@@ -305,7 +305,7 @@ void RegionData::rasterizeInto(cairo_surface_t* acc, double offset) const
             break;
         case RegionPart::Shape::Nested:
             cairo_surface_flush(shape.get());
-            p.nested->rasterizeInto(shape.get(), offset);
+            p.nested->rasterizeInto(shape.get(), offset, originX, originY);
             break;
         }
         cairo_surface_flush(shape.get());
@@ -316,7 +316,7 @@ void RegionData::rasterizeInto(cairo_surface_t* acc, double offset) const
     cairo_surface_flush(acc);
 }
 
-bool RegionData::pixelRects(int width, int height, double offset, vk::Region& out) const
+bool RegionData::pixelRects(int width, int height, double offset, vk::Region& out, int originX, int originY) const
 {
     vk::Region acc;
     for (const RegionPart& p : parts) {
@@ -329,11 +329,12 @@ bool RegionData::pixelRects(int width, int height, double offset, vk::Region& ou
             break;
         case RegionPart::Shape::Rect: {
             // The pixels whose centres lie inside, as the rasteriser takes them.
-            auto edge = [&](double v, int limit) {
-                return int(std::clamp(std::ceil(v - 0.5 + offset), 0.0, double(limit)));
+            auto edge = [&](double v, int origin, int limit) {
+                return int(std::clamp(std::ceil(v - 0.5 + offset) + origin, 0.0, double(limit)));
             };
-            int l = edge(p.rect.X, width), t = edge(p.rect.Y, height);
-            int r = edge(double(p.rect.X) + p.rect.Width, width), b = edge(double(p.rect.Y) + p.rect.Height, height);
+            int l = edge(p.rect.X, originX, width), t = edge(p.rect.Y, originY, height);
+            int r = edge(double(p.rect.X) + p.rect.Width, originX, width);
+            int b = edge(double(p.rect.Y) + p.rect.Height, originY, height);
             if (r > l && b > t)
                 part.setRect(l, t, r, b);
             break;

@@ -296,3 +296,47 @@ TEST_F(OnDc, RectangleClippedClearsAndOpaquePicturesMatchDrawing)
     GdipDisposeImage(opaque);
     GdipDisposeImage(translucentRow);
 }
+
+TEST_F(OnDc, ClipsAndRegionsReachLeftOfAndAboveAMovedOrigin)
+{
+    // With the DC's origin at surface (5, 5), logical (-5, -5) is the
+    // surface's first pixel: clips made of paths or of several rectangles,
+    // and filled regions, reach there as they reach anywhere else.
+    enum class Kind { PathClip, RectanglesClip, FilledRegion };
+    for (Kind kind : {Kind::PathClip, Kind::RectanglesClip, Kind::FilledRegion}) {
+        std::fill(m_bits, m_bits + 20 * 20, 0u);
+        SetViewportOrgEx(m_dc, 5, 5, nullptr);
+        GpGraphics* g = nullptr;
+        ASSERT_EQ(Ok, GdipCreateFromHDC(m_dc, &g));
+        GpSolidFill* red = nullptr;
+        GdipCreateSolidFill(0xffff0000, &red);
+        auto* brush = reinterpret_cast<GpBrush*>(red);
+        GpPath* path = nullptr;
+        GdipCreatePath(FillModeAlternate, &path);
+        GdipAddPathEllipse(path, -5, -5, 20, 20);
+        GpRegion* region = nullptr;
+        switch (kind) {
+        case Kind::PathClip:
+            GdipSetClipPath(g, path, CombineModeReplace);
+            GdipFillRectangleI(g, brush, -5, -5, 20, 20);
+            break;
+        case Kind::RectanglesClip:
+            GdipSetClipRectI(g, -4, -2, 8, 4, CombineModeReplace);
+            GdipSetClipRectI(g, 6, 6, 4, 4, CombineModeUnion);
+            GdipFillRectangleI(g, brush, -5, -5, 20, 20);
+            break;
+        case Kind::FilledRegion:
+            GdipCreateRegionPath(path, &region);
+            GdipFillRegion(g, brush, region);
+            break;
+        }
+        // Logical (-2, 0) is inside every shape; logical (-5, -5) is inside none.
+        EXPECT_EQ(0xffff0000u, at(3, 5)) << int(kind);
+        EXPECT_EQ(0u, at(0, 0) & 0xffffffu) << int(kind);
+        if (region)
+            GdipDeleteRegion(region);
+        GdipDeletePath(path);
+        GdipDeleteBrush(brush);
+        GdipDeleteGraphics(g);
+    }
+}
