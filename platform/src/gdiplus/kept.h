@@ -70,4 +70,23 @@ inline PatternPtr patternAt(cairo_surface_t* pixels, const cairo_matrix_t& ctm, 
     return p;
 }
 
+// What `pattern` paints under the transform `ctm` over w × h device pixels
+// from (left, top), in a new surface: the pixels patternAt puts back. Null
+// when there is no memory for them.
+inline SurfacePtr paintedPixels(cairo_pattern_t* pattern, const cairo_matrix_t& ctm, int left, int top, int w, int h)
+{
+    SurfacePtr pixels(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    if (cairo_surface_status(pixels.get()) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    ContextPtr paint(cairo_create(pixels.get()));
+    cairo_translate(paint.get(), -left, -top);
+    cairo_transform(paint.get(), &ctm);
+    cairo_set_source(paint.get(), pattern);
+    cairo_set_operator(paint.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_paint(paint.get());
+    paint.reset();
+    cairo_surface_flush(pixels.get());
+    return pixels;
+}
+
 } // namespace vk::gdiplus

@@ -52,18 +52,10 @@ PatternPtr linearGradientSource(cairo_t* cr, const LineBrush& brush, int x0, int
                sameGradient(e.brush, brush);
     });
     if (!r) {
-        SurfacePtr pixels(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0));
-        if (cairo_surface_status(pixels.get()) != CAIRO_STATUS_SUCCESS)
-            return nullptr;
         PatternPtr gradient = brush.pattern();
-        ContextPtr paint(cairo_create(pixels.get()));
-        cairo_translate(paint.get(), -x0, -y0);
-        cairo_transform(paint.get(), &ctm);
-        cairo_set_source(paint.get(), gradient.get());
-        cairo_set_operator(paint.get(), CAIRO_OPERATOR_SOURCE);
-        cairo_paint(paint.get());
-        paint.reset();
-        cairo_surface_flush(pixels.get());
+        SurfacePtr pixels = paintedPixels(gradient.get(), ctm, x0, y0, x1 - x0, y1 - y0);
+        if (!pixels)
+            return nullptr;
         size_t bytes = size_t(x1 - x0) * size_t(y1 - y0) * 4;
         r = &kept().add(Raster{brush, ctm, x0, y0, x1, y1, std::move(pixels), bytes});
     }

@@ -93,18 +93,10 @@ bool rasterize(const PathGradientBrush& b, const cairo_matrix_t& ctm, Raster& ou
     size_t bytes = size_t(right - left) * size_t(bottom - top) * 4;
     if (bytes > kMaxRasterBytes)
         return false;
-    SurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top));
-    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS)
-        return false;
     PatternPtr mesh = b.pattern();
-    ContextPtr cr(cairo_create(s.get()));
-    cairo_translate(cr.get(), -left, -top);
-    cairo_transform(cr.get(), &ctm);
-    cairo_set_source(cr.get(), mesh.get());
-    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr.get());
-    cr.reset();
-    cairo_surface_flush(s.get());
+    SurfacePtr s = paintedPixels(mesh.get(), ctm, left, top, right - left, bottom - top);
+    if (!s)
+        return false;
     out.pixels = std::move(s);
     out.left = left;
     out.top = top;

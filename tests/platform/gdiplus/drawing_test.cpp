@@ -31,6 +31,27 @@ std::vector<ARGB> drawnPixels(int w, int h, const Draw& draw)
     return pixels;
 }
 
+// Each case drawn again right after the first one (with whatever that one
+// kept) must look as it does drawn with nothing kept; the last shutdown of
+// GDI+ forgets what was kept.
+template <class Case, size_t N, class Draw>
+void expectDrawnAgainAsAlone(ULONG_PTR& token, const Case (&cases)[N], const Draw& draw)
+{
+    auto forgetKept = [&] {
+        GdiplusShutdown(token);
+        GdiplusStartupInput input;
+        ASSERT_EQ(Ok, GdiplusStartup(&token, &input, nullptr));
+    };
+    auto drawn = [&](const Case& c) { return drawnPixels(40, 40, [&](GpGraphics* g) { draw(g, c); }); };
+    for (const Case& c : cases) {
+        forgetKept();
+        std::vector<ARGB> alone = drawn(c);
+        forgetKept();
+        drawn(cases[0]);
+        EXPECT_EQ(drawn(c), alone) << c.change;
+    }
+}
+
 } // namespace
 
 TEST_F(Drawing, FillRectangleAtIntegersCoversExactlyItsPixels)
@@ -264,20 +285,7 @@ TEST_F(Drawing, ShapesDrawnAgainFollowEveryChange)
         {"no smoothing", [](GpGraphics* g, GpPath*, GpPen*) { GdipSetSmoothingMode(g, SmoothingModeNone); }},
         {"pixel offset", [](GpGraphics* g, GpPath*, GpPen*) { GdipSetPixelOffsetMode(g, PixelOffsetModeHalf); }},
     };
-    auto drawn = [](auto&& draw) { return drawnPixels(40, 40, draw); };
-    // The last shutdown forgets whatever was kept.
-    auto forgetKept = [&] {
-        GdiplusShutdown(m_token);
-        GdiplusStartupInput input;
-        ASSERT_EQ(Ok, GdiplusStartup(&m_token, &input, nullptr));
-    };
-    for (const Case& c : cases) {
-        forgetKept();
-        std::vector<ARGB> alone = drawn([&](GpGraphics* g) { ring(g, c.adjust); });
-        forgetKept();
-        drawn([&](GpGraphics* g) { ring(g, cases[0].adjust); });
-        EXPECT_EQ(drawn([&](GpGraphics* g) { ring(g, c.adjust); }), alone) << c.change;
-    }
+    expectDrawnAgainAsAlone(m_token, cases, [&](GpGraphics* g, const Case& c) { ring(g, c.adjust); });
 }
 
 // A linear-gradient fill drawn again reuses the gradient's pixels only when
@@ -324,20 +332,7 @@ TEST_F(Drawing, GradientFillsDrawnAgainFollowEveryChange)
         {"a larger shape", [](GpGraphics*, GpPath* path, GpLineGradient*) { GdipAddPathRectangle(path, 0, 0, 36, 36); }},
         {"pixel offset", [](GpGraphics* g, GpPath*, GpLineGradient*) { GdipSetPixelOffsetMode(g, PixelOffsetModeHalf); }},
     };
-    auto drawn = [](auto&& draw) { return drawnPixels(40, 40, draw); };
-    // The last shutdown forgets whatever was kept.
-    auto forgetKept = [&] {
-        GdiplusShutdown(m_token);
-        GdiplusStartupInput input;
-        ASSERT_EQ(Ok, GdiplusStartup(&m_token, &input, nullptr));
-    };
-    for (const Case& c : cases) {
-        forgetKept();
-        std::vector<ARGB> alone = drawn([&](GpGraphics* g) { sheen(g, c.adjust); });
-        forgetKept();
-        drawn([&](GpGraphics* g) { sheen(g, cases[0].adjust); });
-        EXPECT_EQ(drawn([&](GpGraphics* g) { sheen(g, c.adjust); }), alone) << c.change;
-    }
+    expectDrawnAgainAsAlone(m_token, cases, [&](GpGraphics* g, const Case& c) { sheen(g, c.adjust); });
 }
 
 TEST_F(Drawing, TextureWrapModes)
