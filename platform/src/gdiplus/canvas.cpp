@@ -1,5 +1,7 @@
 // See canvas.h.
 #include "gdiplus/canvas.h"
+#include "gdiplus/kept.h"
+#include "gdiplus/linear_gradient_raster.h"
 #include "gdiplus/path_gradient_raster.h"
 #include "gdiplus/pixels.h"
 
@@ -60,10 +62,17 @@ double pixelCentreShift(const Graphics& g)
     return (g.pixelOffset == gp::PixelOffsetModeHalf || g.pixelOffset == gp::PixelOffsetModeHighQuality) ? 0.0 : 0.5;
 }
 
-void setBrushSource(cairo_t* cr, const Graphics& g, const Brush& brush)
+void setBrushSource(cairo_t* cr, const Graphics& g, const Brush& brush, const RECT* covered)
 {
     if (brush.type == gp::BrushTypePathGradient) {
         if (PatternPtr kept = pathGradientSource(cr, static_cast<const PathGradientBrush&>(brush))) {
+            cairo_set_source(cr, kept.get());
+            return;
+        }
+    }
+    if (brush.type == gp::BrushTypeLinearGradient && covered) {
+        if (PatternPtr kept = linearGradientSource(cr, static_cast<const LineBrush&>(brush), covered->left,
+                                                   covered->top, covered->right, covered->bottom)) {
             cairo_set_source(cr, kept.get());
             return;
         }
@@ -139,20 +148,14 @@ gp::Status openTarget(Graphics& g, Target& t)
     return t.surface ? gp::Ok : gp::OutOfMemory;
 }
 
-// A whole-pixel edge of a touched box as an int; the empty box's far-off
-// edges stay far off without overflowing.
-int pixelEdge(double whole) { return int(std::clamp(whole, -1e9, 1e9)); }
-
 void closeDc(Target& t, const TouchedBox& box)
 {
     const vk::Surface& s = t.view.surface;
-    // A box's pixels and one round them, in the surface (an empty box, of
-    // a drawing that touched nothing, stays empty).
+    // A box's pixels and one round them, in the surface.
     auto pixelsOf = [&](double bx0, double by0, double bx1, double by1) {
-        return RECT{std::max(0, pixelEdge(std::floor(bx0)) - 1 + t.view.origin.x),
-                    std::max(0, pixelEdge(std::floor(by0)) - 1 + t.view.origin.y),
-                    std::min(s.width, pixelEdge(std::ceil(bx1)) + 1 + t.view.origin.x),
-                    std::min(s.height, pixelEdge(std::ceil(by1)) + 1 + t.view.origin.y)};
+        RECT r = pixelsAround(bx0, by0, bx1, by1);
+        return RECT{std::max(0, r.left + t.view.origin.x), std::max(0, r.top + t.view.origin.y),
+                    std::min(s.width, r.right + t.view.origin.x), std::min(s.height, r.bottom + t.view.origin.y)};
     };
     RECT all = box.everything ? RECT{0, 0, s.width, s.height} : pixelsOf(box.x0, box.y0, box.x1, box.y1);
     cairo_surface_flush(t.surface);
@@ -198,10 +201,11 @@ void closeTarget(Target& t, const TouchedBox& box)
     Bitmap* b = t.bitmap;
     int x0 = 0, y0 = 0, x1 = b->width, y1 = b->height;
     if (!box.everything) {
-        x0 = std::max(0, pixelEdge(std::floor(box.x0)) - 1);
-        y0 = std::max(0, pixelEdge(std::floor(box.y0)) - 1);
-        x1 = std::min(b->width, pixelEdge(std::ceil(box.x1)) + 1);
-        y1 = std::min(b->height, pixelEdge(std::ceil(box.y1)) + 1);
+        RECT r = pixelsAround(box.x0, box.y0, box.x1, box.y1);
+        x0 = std::max(0, r.left);
+        y0 = std::max(0, r.top);
+        x1 = std::min(b->width, r.right);
+        y1 = std::min(b->height, r.bottom);
     }
     cairo_surface_flush(t.surface);
     if (t.writeBack) {
@@ -342,9 +346,9 @@ PixelRect touchedPixels(cairo_surface_t* surface, const TouchedBox& box)
     cairo_surface_get_device_offset(surface, &ox, &oy);
     if (!(box.x1 >= box.x0 && box.y1 >= box.y0))
         return {};
-    auto clampTo = [](double v, int limit) { return int(std::clamp(v, 0.0, double(limit))); };
-    return {clampTo(std::floor(box.x0 + ox) - 1, width), clampTo(std::floor(box.y0 + oy) - 1, height),
-            clampTo(std::ceil(box.x1 + ox) + 1, width), clampTo(std::ceil(box.y1 + oy) + 1, height)};
+    RECT r = pixelsAround(box.x0 + ox, box.y0 + oy, box.x1 + ox, box.y1 + oy);
+    return {std::clamp<int>(r.left, 0, width), std::clamp<int>(r.top, 0, height), std::clamp<int>(r.right, 0, width),
+            std::clamp<int>(r.bottom, 0, height)};
 }
 
 // Blends a layer holding the pixels `area` of the target onto the target.
@@ -422,19 +426,11 @@ void drawOn(Graphics& g, const Target& t, cairo_surface_t* surface,
         cairo_clip(cr.get());
     }
     bool masked = false;
-    gp::RectF clipRect;
-    bool infinite = false;
-    if (g.clip.asRect(clipRect, infinite)) {
-        if (!infinite) {
-            // Pixels whose centres lie inside the rectangle.
-            double l = std::ceil(clipRect.X - 0.5 + shift), tp = std::ceil(clipRect.Y - 0.5 + shift);
-            double r = std::ceil(clipRect.X + clipRect.Width - 0.5 + shift);
-            double b = std::ceil(clipRect.Y + clipRect.Height - 0.5 + shift);
-            cairo_rectangle(cr.get(), l, tp, std::max(0.0, r - l), std::max(0.0, b - tp));
-            cairo_clip(cr.get());
-        }
+    if (g.clip.isInfinite()) {
+        // Nothing to clip.
     } else if (vk::Region pixels; g.clip.pixelRects(width, height, shift, pixels, int(ox), int(oy))) {
-        // Rectangles only: a clip of whole pixels, without a mask.
+        // Rectangles only: a clip of the whole pixels whose centres lie
+        // inside, without a mask.
         for (const pixman_box32_t& b : pixels.boxes())
             cairo_rectangle(cr.get(), b.x1 - ox, b.y1 - oy, b.x2 - b.x1, b.y2 - b.y1);
         cairo_clip(cr.get());
@@ -468,18 +464,13 @@ void drawOn(Graphics& g, const Target& t, cairo_surface_t* surface,
         cairo_identity_matrix(cr.get());
         if (drawnWith == CAIRO_OPERATOR_OVER && !box.everything) {
             // Nothing changes where the drawing left the group clear.
-            double l = std::floor(box.x0) - 1, tp = std::floor(box.y0) - 1;
-            cairo_rectangle(cr.get(), l, tp, std::max(0.0, std::ceil(box.x1) + 1 - l),
-                            std::max(0.0, std::ceil(box.y1) + 1 - tp));
+            RECT r = pixelsAround(box.x0, box.y0, box.x1, box.y1);
+            cairo_rectangle(cr.get(), r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
             cairo_clip(cr.get());
         }
         cairo_mask_surface(cr.get(), g.clipMask.get(), -ox, -oy);
     }
 }
-
-} // namespace
-
-namespace {
 
 // Whether every pixel of a run is opaque, looked at four at a time.
 bool allOpaque(const uint32_t* pixels, int count)
@@ -499,41 +490,15 @@ bool allOpaque(const uint32_t* pixels, int count)
 }
 
 // The pixels a Graphics on a DC may draw on, in surface coordinates, when
-// its clip is a rectangle (or none): those whose centres lie inside it.
-bool dcClipArea(const Graphics& g, const vk::gdi::DcSurfaceView& view, RECT& area)
+// its clip is made of rectangles (or is none): the pixels the clip takes, as
+// drawing takes them, inside the DC's clip.
+bool dcDrawablePixels(const Graphics& g, const vk::gdi::DcSurfaceView& view, vk::Region& out)
 {
-    gp::RectF clipRect;
-    bool infinite = false;
-    if (!g.clip.asRect(clipRect, infinite))
-        return false;
     const vk::Surface& s = view.surface;
-    area = RECT{0, 0, s.width, s.height};
-    if (!infinite) {
-        double shift = pixelCentreShift(g);
-        auto edge = [&](double v, int origin) {
-            return int(std::clamp(std::ceil(v - 0.5 + shift) + origin, -1e9, 1e9));
-        };
-        area = RECT{std::max<int>(0, edge(clipRect.X, view.origin.x)), std::max<int>(0, edge(clipRect.Y, view.origin.y)),
-                    std::min<int>(s.width, edge(clipRect.X + clipRect.Width, view.origin.x)),
-                    std::min<int>(s.height, edge(clipRect.Y + clipRect.Height, view.origin.y))};
-    }
+    if (!g.clip.pixelRects(s.width, s.height, pixelCentreShift(g), out, view.origin.x, view.origin.y))
+        return false;
+    out.intersect(view.clip);
     return true;
-}
-
-// Calls fill(rect) for each piece of `area` inside the DC's clip, and counts
-// it as damage.
-template <class Fill>
-void eachClipped(vk::gdi::DcSurfaceView& view, const RECT& area, Fill&& fill)
-{
-    for (const pixman_box32_t& b : view.clip.boxes()) {
-        RECT piece{std::max<LONG>(area.left, b.x1), std::max<LONG>(area.top, b.y1), std::min<LONG>(area.right, b.x2),
-                   std::min<LONG>(area.bottom, b.y2)};
-        if (piece.right <= piece.left || piece.bottom <= piece.top)
-            continue;
-        fill(piece);
-        if (view.damage)
-            view.damage->unite(piece);
-    }
 }
 
 } // namespace
@@ -541,27 +506,28 @@ void eachClipped(vk::gdi::DcSurfaceView& view, const RECT& area, Fill&& fill)
 bool clearDcOpaque(Graphics& g, gp::ARGB colour)
 {
     vk::gdi::DcSurfaceView view;
-    RECT area;
+    vk::Region pixels;
     if (!g.dc || colour >> 24 != 0xff || !vk::gdi::dcSurfaceView(g.dc, view) || !view.surface.valid() ||
-        !dcClipArea(g, view, area))
+        !dcDrawablePixels(g, view, pixels))
         return false; // drawn, or refused, the usual way
     const vk::Surface& s = view.surface;
-    eachClipped(view, area, [&](const RECT& r) {
-        for (int y = r.top; y < r.bottom; ++y)
-            std::fill(s.row(y) + r.left, s.row(y) + r.right, colour);
-    });
+    for (const pixman_box32_t& b : pixels.boxes())
+        for (int y = b.y1; y < b.y2; ++y)
+            std::fill(s.row(y) + b.x1, s.row(y) + b.x2, colour);
+    if (view.damage)
+        view.damage->unite(pixels);
     return true;
 }
 
 bool copyOpaqueToDc(Graphics& g, Bitmap& b, int dx, int dy, int sx, int sy, int w, int h)
 {
     vk::gdi::DcSurfaceView view;
-    RECT area;
+    vk::Region pixels;
     const cairo_matrix_t& m = g.world;
     if (!g.dc || b.lock.active || b.deferred || w <= 0 || h <= 0 || sx < 0 || sy < 0 || sx > b.width - w ||
         sy > b.height - h || m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != std::floor(m.x0) ||
         m.y0 != std::floor(m.y0) || std::fabs(m.x0) > 1e9 || std::fabs(m.y0) > 1e9 ||
-        !vk::gdi::dcSurfaceView(g.dc, view) || !view.surface.valid() || !dcClipArea(g, view, area))
+        !vk::gdi::dcSurfaceView(g.dc, view) || !view.surface.valid() || !dcDrawablePixels(g, view, pixels))
         return false;
     cairo_surface_t* src = cachedSurface(b);
     if (!src || cairo_image_surface_get_format(src) != CAIRO_FORMAT_ARGB32)
@@ -572,24 +538,22 @@ bool copyOpaqueToDc(Graphics& g, Bitmap& b, int dx, int dy, int sx, int sy, int 
     // Where the picture lands, in surface coordinates.
     auto bounded = [](long long v) { return LONG(std::clamp<long long>(v, -(1LL << 30), 1LL << 30)); };
     long long left = dx + (long long)m.x0 + view.origin.x, top = dy + (long long)m.y0 + view.origin.y;
-    area = RECT{std::max(area.left, bounded(left)), std::max(area.top, bounded(top)),
-                std::min(area.right, bounded(left + w)), std::min(area.bottom, bounded(top + h))};
-    auto source = [&](int x, int y) {
-        return reinterpret_cast<const uint32_t*>(data + ptrdiff_t(sy + y - top) * stride) + (sx + x - left);
-    };
+    pixels.intersect(RECT{bounded(left), bounded(top), bounded(left + w), bounded(top + h)});
     // Opaque rows are copied as they are, whatever the destination held: at
     // the first row that is not, the picture is drawn over what was copied,
     // which is what drawing would have made of it anyway.
     const vk::Surface& s = view.surface;
     bool opaque = true;
-    eachClipped(view, area, [&](const RECT& r) {
-        for (int y = r.top; opaque && y < r.bottom; ++y) {
-            const uint32_t* from = source(r.left, y);
-            opaque = allOpaque(from, r.right - r.left);
+    for (const pixman_box32_t& box : pixels.boxes())
+        for (int y = box.y1; opaque && y < box.y2; ++y) {
+            const uint32_t* from =
+                reinterpret_cast<const uint32_t*>(data + ptrdiff_t(sy + y - top) * stride) + (sx + box.x1 - left);
+            opaque = allOpaque(from, box.x2 - box.x1);
             if (opaque)
-                std::memcpy(s.row(y) + r.left, from, size_t(r.right - r.left) * 4);
+                std::memcpy(s.row(y) + box.x1, from, size_t(box.x2 - box.x1) * 4);
         }
-    });
+    if (view.damage)
+        view.damage->unite(pixels);
     return opaque;
 }
 

@@ -71,6 +71,8 @@ bool clearDcOpaque(Graphics& g, gp::ARGB colour);
 bool copyOpaqueToDc(Graphics& g, Bitmap& b, int dx, int dy, int sx, int sy, int w, int h);
 
 // Sets the brush as the source of cr, aligning textures with pixel centres.
-void setBrushSource(cairo_t* cr, const Graphics& g, const Brush& brush);
+// `covered`, when given, holds every device pixel the drawing may touch: a
+// linear gradient over them is then drawn from kept pixels.
+void setBrushSource(cairo_t* cr, const Graphics& g, const Brush& brush, const RECT* covered = nullptr);
 
 } // namespace vk::gdiplus

@@ -143,8 +143,7 @@ bool rasterize(cairo_t* cr, const PathData& shape, const MaskKey& k, Mask& out)
         }
     if (dx0 < -1e6 || dy0 < -1e6 || dx1 > 1e6 || dy1 > 1e6)
         return false;
-    int left = int(std::floor(dx0)) - 1, top = int(std::floor(dy0)) - 1;
-    int right = int(std::ceil(dx1)) + 1, bottom = int(std::ceil(dy1)) + 1;
+    auto [left, top, right, bottom] = pixelsAround(dx0, dy0, dx1, dy1);
     size_t bytes = size_t(right - left) * size_t(bottom - top);
     if (bytes > kMaxMaskBytes)
         return false;

@@ -2,7 +2,7 @@
 #include "gdiplus/canvas.h"
 #include "gdiplus/coverage_masks.h"
 #include "gdiplus/deferred_picture.h"
-#include "gdiplus/linear_gradient_raster.h"
+#include "gdiplus/kept.h"
 #include "gdiplus/objects.h"
 #include "gdiplus/status.h"
 
@@ -133,19 +133,12 @@ Status fillPath(GpGraphics* graphics, GpBrush* brush, const PathData& path)
     Status st = paintOn(*g, [&](cairo_t* cr, TouchedBox& box) {
         appendPath(cr, path);
         cairo_set_fill_rule(cr, path.fillMode == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
-        setBrushSource(cr, *g, *b);
         // A fill stays inside its outline's bounds.
         double x0, y0, x1, y1;
         cairo_path_extents(cr, &x0, &y0, &x1, &y1);
         box.addUser(cr, x0, y0, x1, y1);
-        if (b->type == BrushTypeLinearGradient && box.x1 >= box.x0 && box.y1 >= box.y0 &&
-            std::max(std::fabs(box.x0), std::fabs(box.y1)) < 1e6 && std::max(std::fabs(box.x1), std::fabs(box.y0)) < 1e6) {
-            // Its pixels and one round them, from a kept raster of the gradient.
-            if (PatternPtr kept = linearGradientSource(cr, static_cast<const LineBrush&>(*b), int(std::floor(box.x0)) - 1,
-                                                       int(std::floor(box.y0)) - 1, int(std::ceil(box.x1)) + 1,
-                                                       int(std::ceil(box.y1)) + 1))
-                cairo_set_source(cr, kept.get());
-        }
+        RECT covered = pixelsAround(box.x0, box.y0, box.x1, box.y1);
+        setBrushSource(cr, *g, *b, &covered);
         if (PatternPtr coverage = coverageMask(cr, path, false)) {
             cairo_new_path(cr);
             cairo_mask(cr, coverage.get());

@@ -7,6 +7,7 @@
 #include "gdiplus/objects.h"
 
 #include <algorithm>
+#include <cmath>
 #include <list>
 
 namespace vk::gdiplus {
@@ -54,6 +55,15 @@ private:
     size_t m_cost = 0;
     size_t m_maxCost;
 };
+
+// The device pixels a box of device coordinates reaches into, and one round
+// them for anti-aliasing: what a drawing inside the box may touch. An empty
+// box stays empty, and far-off edges stay far off without overflowing.
+inline RECT pixelsAround(double x0, double y0, double x1, double y1)
+{
+    auto edge = [](double whole) { return LONG(std::clamp(whole, -1e9, 1e9)); };
+    return RECT{edge(std::floor(x0)) - 1, edge(std::floor(y0)) - 1, edge(std::ceil(x1)) + 1, edge(std::ceil(y1)) + 1};
+}
 
 // A pattern of `pixels` made under the transform `ctm` with their first
 // pixel at device (left, top), for a context with that transform: each

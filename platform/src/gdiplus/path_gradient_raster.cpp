@@ -88,8 +88,7 @@ bool rasterize(const PathGradientBrush& b, const cairo_matrix_t& ctm, Raster& ou
     // Curves stay inside their control points' box, as the mesh does.
     if (x0 < -1e6 || y0 < -1e6 || x1 > 1e6 || y1 > 1e6)
         return false;
-    int left = int(std::floor(x0)) - 1, top = int(std::floor(y0)) - 1;
-    int right = int(std::ceil(x1)) + 1, bottom = int(std::ceil(y1)) + 1;
+    auto [left, top, right, bottom] = pixelsAround(x0, y0, x1, y1);
     size_t bytes = size_t(right - left) * size_t(bottom - top) * 4;
     if (bytes > kMaxRasterBytes)
         return false;
