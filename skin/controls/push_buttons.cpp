@@ -104,7 +104,7 @@ void fillGradient(gfx::Graphics& g, const gfx::GraphicsPath& path, float x1, flo
     paint::fillGradient(g, path, Gdiplus::PointF(x1, y1), Gdiplus::PointF(x2, y2), from, to);
 }
 
-void drawButtonText(gfx::Graphics& g, HWND window, const ButtonEntry& entry, int W, int H)
+void drawButtonText(gfx::Graphics& g, const ButtonEntry& entry, COLORREF colour, int W, int H)
 {
     gfx::Font font;
     font.create(entry.fontName, float(entry.fontSize), entry.fontStyle, Gdiplus::UnitWorld);
@@ -113,7 +113,7 @@ void drawButtonText(gfx::Graphics& g, HWND window, const ButtonEntry& entry, int
     format.setAlignment(Gdiplus::StringAlignmentCenter);
     format.setLineAlignment(Gdiplus::StringAlignmentCenter);
     gfx::SolidBrush brush;
-    brush.create(toArgb(COLORREF(propInt(window, kPropTextColor)), 255));
+    brush.create(toArgb(colour, 255));
     g.drawString(entry.text, font, brush, gfx::layoutRect(0, 2, float(W), float(H)), format);
 }
 
@@ -275,7 +275,12 @@ void paintPushButton(HWND window, HDC dc, int state, const RECT& rect)
     if (!canvas)
         return;
     const COLORREF accent = engineSettings().skinColor;
-    {
+    const COLORREF textColour = COLORREF(propInt(window, kPropTextColor));
+    // Everything the look below is drawn from besides the canvas.
+    LookKey key;
+    key << rect.left << rect.top << state << (long long)accent << (long long)textColour << entry->text
+        << entry->fontName << entry->fontSize << entry->fontStyle;
+    if (!entry->look.showAgain(canvas, W, H, key)) {
         gfx::Graphics g;
         g.fromHdc(canvas);
         gfx::GraphicsPath P;
@@ -325,7 +330,9 @@ void paintPushButton(HWND window, HDC dc, int state, const RECT& rect)
                 fillGradient(g, R, 2, 2, 2, float(H - 2), toArgb(accent, 60), toArgb(kWhite, 100));
             }
         }
-        drawButtonText(g, window, *entry, W, H);
+        drawButtonText(g, *entry, textColour, W, H);
+        g.release();
+        entry->look.keep(canvas);
     }
     presentControlImage(window, canvas, false, false);
     BitBlt(dc, 0, 0, W, H, canvas, 0, 0, SRCCOPY);

@@ -7,6 +7,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "skin/core/kept_look.h"
+
 #include <string>
 
 namespace velkaro::skin {
@@ -27,6 +29,7 @@ struct ButtonEntry : ControlEntryBase {
     int fontStyle = 0;
     int hovered = 0;       // drawn in its hover look: from the hover paint until WM_MOUSELEAVE
     LONG styleBeforeSkin = 0;  // push buttons become owner-drawn; detaching gives the style back
+    KeptLook look;             // a push button's last paint
 };
 
 // Where a scroll-bar overlay's parts lie in the overlay's own coordinates, as

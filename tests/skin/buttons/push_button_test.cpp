@@ -6,8 +6,10 @@
 #include "skin/controls/push_buttons.h"
 #include "skin/core/discovery.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -276,6 +278,69 @@ TEST_F(PushButtonTest, RepeatedHoverAndClicksLeaveNoObjects)
     }
     EXPECT_EQ(vt::liveGdiObjects(), gdi);
     EXPECT_EQ(vt::liveGdiplusObjects(), gdiplus);
+}
+
+// What the screen shows of a window.
+std::vector<uint32_t> shownPixels(HWND hwnd)
+{
+    int width = 0, height = 0;
+    std::vector<uint32_t> screen = vt::screenPixels(&width, &height);
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    std::vector<uint32_t> shown;
+    for (int y = std::max(0, int(r.top)); y < std::min(height, int(r.bottom)); ++y)
+        for (int x = std::max(0, int(r.left)); x < std::min(width, int(r.right)); ++x)
+            shown.push_back(screen[size_t(y) * size_t(width) + size_t(x)]);
+    return shown;
+}
+
+// A button painted again shows its kept look only where drawing it would
+// make the same pixels: whatever changed before the paint, what it shows is
+// what a paint with nothing kept shows.
+TEST_F(PushButtonTest, ALookPaintedAgainFollowsEveryChange)
+{
+    HWND window = openWithButtons();
+    vs::ButtonEntry& entry = skinOf(m_first).buttons.at(vs::findButtonEntry(vs::findSkinSlot(window), m_first));
+    auto repaint = [&] {
+        RedrawWindow(m_first, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        vt::pumpUntilIdle();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"nothing changed", [] {}},
+        {"the mouse on it", [&] { moveTo(m_first, 30, 16); }},
+        {"pressed", [&] {
+             vt::mouseDown();
+             vt::pumpUntilIdle();
+         }},
+        {"let go away from it", [&] {
+             moveTo(m_first, 300, 200);
+             vt::mouseUp();
+             vt::pumpUntilIdle();
+         }},
+        {"focused", [&] { SetFocus(m_first); }},
+        {"new text", [&] { SetWindowTextA(m_first, "另一个"); }},
+        {"text colour", [&] { vs::setPropInt(m_first, vs::kPropTextColor, int(RGB(200, 0, 0))); }},
+        {"accent of the hover look", [&] {
+             moveTo(m_first, 30, 16);
+             vs::setSkinColor(RGB(0, 160, 0));
+         }},
+        {"over other pixels of the background", [&] { MoveWindow(m_first, 27, 75, 100, 32, TRUE); }},
+        {"disabled", [&] { EnableWindow(m_first, FALSE); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        vt::pumpUntilIdle();
+        repaint();
+        std::vector<uint32_t> shown = shownPixels(m_first);
+        entry.look.forget();
+        repaint();
+        EXPECT_EQ(shown, shownPixels(m_first));
+    }
 }
 
 TEST_F(PushButtonTest, ScreenshotOfTheLooks)
