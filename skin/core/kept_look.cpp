@@ -2,6 +2,7 @@
 
 #include <velkaro/gfx/dc_cache.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <span>
@@ -11,7 +12,9 @@ namespace velkaro::skin {
 namespace {
 
 // Looks larger than this are drawn every time rather than kept twice over.
-constexpr long long kMostPixels = 128 * 1024;
+constexpr long long kMostPixels = 64 * 1024;
+// Enough for a button's plain, hover, pressed and focused looks.
+constexpr size_t kMostLooks = 4;
 
 // The pixels of a canvas's DIB section, once GDI has finished drawing on
 // them; empty when the canvas is no 32 bpp DIB of w x h.
@@ -44,44 +47,44 @@ LookKey& LookKey::operator<<(std::string_view text)
 
 bool KeptLook::showAgain(HDC canvas, int w, int h, const LookKey& key)
 {
+    m_noted = {};
     std::span<uint32_t> pixels;
     if (w > 0 && h > 0 && (long long)w * h <= kMostPixels)
         pixels = canvasPixels(canvas, w, h);
-    if (pixels.empty()) {
-        forget();
+    if (pixels.empty())
         return false;
-    }
-    if (!m_drawn.empty() && w == m_width && h == m_height && key.bytes() == m_key &&
-        std::memcmp(pixels.data(), m_under.data(), pixels.size_bytes()) == 0) {
-        std::memcpy(pixels.data(), m_drawn.data(), pixels.size_bytes());
-        return true;
-    }
-    m_key = key.bytes();
-    m_width = w;
-    m_height = h;
-    m_under.assign(pixels.begin(), pixels.end());
-    m_drawn.clear();
+    for (auto look = m_looks.begin(); look != m_looks.end(); ++look)
+        if (look->width == w && look->height == h && look->key == key.bytes() &&
+            std::memcmp(pixels.data(), look->under.data(), pixels.size_bytes()) == 0) {
+            std::memcpy(pixels.data(), look->drawn.data(), pixels.size_bytes());
+            std::rotate(m_looks.begin(), look, look + 1);
+            return true;
+        }
+    m_noted.key = key.bytes();
+    m_noted.width = w;
+    m_noted.height = h;
+    m_noted.under.assign(pixels.begin(), pixels.end());
     return false;
 }
 
 void KeptLook::keep(HDC canvas)
 {
     std::span<uint32_t> pixels;
-    if (!m_under.empty())
-        pixels = canvasPixels(canvas, m_width, m_height);
-    if (pixels.empty()) {
-        forget();
+    if (!m_noted.under.empty())
+        pixels = canvasPixels(canvas, m_noted.width, m_noted.height);
+    if (pixels.empty())
         return;
-    }
-    m_drawn.assign(pixels.begin(), pixels.end());
+    m_noted.drawn.assign(pixels.begin(), pixels.end());
+    if (m_looks.size() >= kMostLooks)
+        m_looks.pop_back();
+    m_looks.insert(m_looks.begin(), std::move(m_noted));
+    m_noted = {};
 }
 
 void KeptLook::forget()
 {
-    m_key.clear();
-    m_width = m_height = 0;
-    m_under = {};
-    m_drawn = {};
+    m_looks = {};
+    m_noted = {};
 }
 
 } // namespace velkaro::skin

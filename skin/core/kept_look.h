@@ -27,24 +27,30 @@ private:
     std::string m_bytes;
 };
 
+// A few of a control's last paints (its plain, hover, pressed and focused
+// looks, say), the most recently used first.
 class KeptLook {
 public:
     // `canvas` is a control canvas (makeControlCanvas) of w x h holding the
     // frame behind the control. When that background and `key` are those
-    // of the kept paint, the canvas receives the kept result: true, and
-    // the painter draws nothing. Otherwise the background and key are
-    // noted for keep(): false.
+    // of a kept paint, the canvas receives the kept result: true, and the
+    // painter draws nothing. Otherwise the background and key are noted
+    // for keep(): false.
     bool showAgain(HDC canvas, int w, int h, const LookKey& key);
-    // Keeps what the canvas holds now as the paint over the background
-    // and key the last showAgain noted.
+    // Keeps what the canvas holds now as the paint over the background and
+    // key the last showAgain noted.
     void keep(HDC canvas);
     void forget();
 
 private:
-    std::string m_key;
-    int m_width = 0, m_height = 0;
-    std::vector<uint32_t> m_under; // the frame pixels the paint was drawn over
-    std::vector<uint32_t> m_drawn; // and what it made of them; empty until kept
+    struct Look {
+        std::string key;
+        int width = 0, height = 0;
+        std::vector<uint32_t> under; // the frame pixels the paint was drawn over
+        std::vector<uint32_t> drawn; // and what it made of them
+    };
+    std::vector<Look> m_looks;
+    Look m_noted; // what showAgain last missed; its drawn pixels are empty
 };
 
 } // namespace velkaro::skin

@@ -321,6 +321,8 @@ TEST_F(PushButtonTest, ALookPaintedAgainFollowsEveryChange)
              vt::mouseUp();
              vt::pumpUntilIdle();
          }},
+        {"the mouse on it again", [&] { moveTo(m_first, 30, 16); }},
+        {"away again", [&] { moveTo(m_first, 300, 200); }},
         {"focused", [&] { SetFocus(m_first); }},
         {"new text", [&] { SetWindowTextA(m_first, "另一个"); }},
         {"text colour", [&] { vs::setPropInt(m_first, vs::kPropTextColor, int(RGB(200, 0, 0))); }},
@@ -337,9 +339,12 @@ TEST_F(PushButtonTest, ALookPaintedAgainFollowsEveryChange)
         vt::pumpUntilIdle();
         repaint();
         std::vector<uint32_t> shown = shownPixels(m_first);
+        // The looks kept so far stay for the steps after this one.
+        vs::KeptLook kept = entry.look;
         entry.look.forget();
         repaint();
         EXPECT_EQ(shown, shownPixels(m_first));
+        entry.look = kept;
     }
 }
 
