@@ -104,6 +104,10 @@ void drawHotBackdrop(gfx::Graphics& g, WindowSkin& skin, int n, int a)
     RECT owned = ownedPixels(skin, n);
     BitBlt(skin.frameDc, owned.left, owned.top, owned.right - owned.left, owned.bottom - owned.top, skin.captionDc,
            owned.left, owned.top, SRCCOPY);
+    // At alpha 0 the fills and the outline below are wholly transparent:
+    // drawn over the copied caption, they would change none of its pixels.
+    if (a <= 0)
+        return;
 
     gfx::GraphicsPath tab;
     tab.create();
