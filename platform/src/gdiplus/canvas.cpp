@@ -472,21 +472,33 @@ void drawOn(Graphics& g, const Target& t, cairo_surface_t* surface,
     }
 }
 
-// Whether every pixel of a run is opaque, looked at four at a time.
-bool allOpaque(const uint32_t* pixels, int count)
+// Copies a run of pixels for as long as they are opaque, sixteen at a time
+// and each group looked at before it is stored; how many were copied (count
+// when all of them were).
+int copyWhileOpaque(const uint32_t* from, uint32_t* to, int count)
 {
     using Four = uint32_t __attribute__((vector_size(16)));
-    Four all = {~0u, ~0u, ~0u, ~0u};
+    auto opaque = [](Four v) { return (v[0] & v[1] & v[2] & v[3]) >> 24 == 0xff; };
     int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        Four four;
-        std::memcpy(&four, pixels + i, sizeof four);
-        all &= four;
+    for (; i + 16 <= count; i += 16) {
+        Four a, b, c, d;
+        std::memcpy(&a, from + i, sizeof a);
+        std::memcpy(&b, from + i + 4, sizeof b);
+        std::memcpy(&c, from + i + 8, sizeof c);
+        std::memcpy(&d, from + i + 12, sizeof d);
+        if (!opaque(a & b & c & d))
+            return i;
+        std::memcpy(to + i, &a, sizeof a);
+        std::memcpy(to + i + 4, &b, sizeof b);
+        std::memcpy(to + i + 8, &c, sizeof c);
+        std::memcpy(to + i + 12, &d, sizeof d);
     }
-    uint32_t alpha = all[0] & all[1] & all[2] & all[3];
-    for (; i < count; ++i)
-        alpha &= pixels[i];
-    return alpha >> 24 == 0xff;
+    for (; i < count; ++i) {
+        if (from[i] >> 24 != 0xff)
+            return i;
+        to[i] = from[i];
+    }
+    return count;
 }
 
 // The pixels a Graphics on a DC may draw on, in surface coordinates, when
@@ -539,8 +551,8 @@ bool copyOpaqueToDc(Graphics& g, Bitmap& b, int dx, int dy, int sx, int sy, int 
     auto bounded = [](long long v) { return LONG(std::clamp<long long>(v, -(1LL << 30), 1LL << 30)); };
     long long left = dx + (long long)m.x0 + view.origin.x, top = dy + (long long)m.y0 + view.origin.y;
     pixels.intersect(RECT{bounded(left), bounded(top), bounded(left + w), bounded(top + h)});
-    // Opaque rows are copied as they are, whatever the destination held: at
-    // the first row that is not, the picture is drawn over what was copied,
+    // Opaque pixels are copied as they are, whatever the destination held:
+    // at the first that is not, the picture is drawn over what was copied,
     // which is what drawing would have made of it anyway.
     const vk::Surface& s = view.surface;
     bool opaque = true;
@@ -548,9 +560,8 @@ bool copyOpaqueToDc(Graphics& g, Bitmap& b, int dx, int dy, int sx, int sy, int 
         for (int y = box.y1; opaque && y < box.y2; ++y) {
             const uint32_t* from =
                 reinterpret_cast<const uint32_t*>(data + ptrdiff_t(sy + y - top) * stride) + (sx + box.x1 - left);
-            opaque = allOpaque(from, box.x2 - box.x1);
-            if (opaque)
-                std::memcpy(s.row(y) + box.x1, from, size_t(box.x2 - box.x1) * 4);
+            int width = box.x2 - box.x1;
+            opaque = copyWhileOpaque(from, s.row(y) + box.x1, width) == width;
         }
     if (view.damage)
         view.damage->unite(pixels);

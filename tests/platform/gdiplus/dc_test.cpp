@@ -241,7 +241,8 @@ TEST_F(OnDc, RectangleClippedClearsAndOpaquePicturesMatchDrawing)
     // down unscaled at whole pixels, are written straight into the DC; with
     // the same rectangle as a path clip they are drawn. Both must give the
     // same colours, with the DC's origin and clip and a moved world. A
-    // picture with a translucent row is copied up to it and then drawn.
+    // picture with translucent pixels, at the end of a row, is copied up to
+    // them and then drawn.
     // (Drawn through a path clip, the pixels round the drawing are made
     // opaque as well; only the colours are compared.)
     GpBitmap* opaque = nullptr;
@@ -252,7 +253,7 @@ TEST_F(OnDc, RectangleClippedClearsAndOpaquePicturesMatchDrawing)
         for (int x = 0; x < 24; ++x) {
             ARGB c = 0xff000000u | ARGB(x * 10) << 16 | ARGB(y * 10) << 8 | ARGB((x ^ y) * 8);
             GdipBitmapSetPixel(opaque, x, y, c);
-            GdipBitmapSetPixel(translucentRow, x, y, y == 14 ? (c & 0xffffff) | 0x80000000u : c);
+            GdipBitmapSetPixel(translucentRow, x, y, y == 14 && x >= 19 ? (c & 0xffffff) | 0x80000000u : c);
         }
     enum class Op { Clear, Opaque, TranslucentRow };
     const GpRectF clips[] = {{3, 2, 30, 25}, {2.5f, 1.5f, 20.2f, 30.7f}};
