@@ -61,32 +61,37 @@ RECT childRect(HWND combo, HWND child)
     return r;
 }
 
-void cutOut(gfx::Graphics& g, RECT r)
+// The rectangles (combo box window coordinates) left to the control's own
+// drawing: with the skin drawing the text, every child (a list shown inside
+// the box a little smaller); otherwise the edit field.
+std::vector<RECT> cutOutRects(HWND combo, LONG style)
 {
-    g.setClipRect(float(r.left), float(r.top), float(r.right - r.left), float(r.bottom - r.top));
-    g.clear(toArgb(kCutOut, 255));
-}
-
-void cutOutChildren(gfx::Graphics& g, HWND combo, LONG style)
-{
+    std::vector<RECT> rects;
     if (style & kDrawsTextBit) {
         for (HWND child = FindWindowExA(combo, nullptr, nullptr, nullptr); child;
              child = FindWindowExA(combo, child, nullptr, nullptr)) {
-            g.resetClip();
             RECT r = childRect(combo, child);
             if (isClass(child, "ComboLBox"))
                 InflateRect(&r, -2, -2);
-            cutOut(g, r);
+            rects.push_back(r);
         }
     } else if (HWND edit = FindWindowExA(combo, nullptr, nullptr, nullptr)) {
-        cutOut(g, childRect(combo, edit));
+        rects.push_back(childRect(combo, edit));
     }
-    g.resetClip();
+    return rects;
 }
 
-void drawDropButton(gfx::Graphics& g, const RECT& button, bool hovered)
+void cutOut(gfx::Graphics& g, const std::vector<RECT>& rects)
 {
-    const COLORREF accent = engineSettings().skinColor;
+    for (const RECT& r : rects) {
+        g.setClipRect(float(r.left), float(r.top), float(r.right - r.left), float(r.bottom - r.top));
+        g.clear(toArgb(kCutOut, 255));
+        g.resetClip();
+    }
+}
+
+void drawDropButton(gfx::Graphics& g, const RECT& button, bool hovered, COLORREF accent)
+{
     const float bx = float(button.left), by = float(button.top);
     const float bw = float(button.right - button.left), bh = float(button.bottom - button.top);
 
@@ -122,14 +127,14 @@ std::string shownText(HWND combo, const ComboEntry& entry)
     return text;
 }
 
-void drawText(gfx::Graphics& g, HWND combo, const ComboEntry& entry, int W, int H)
+void drawText(gfx::Graphics& g, const std::string& text, COLORREF colour, int W, int H)
 {
     gfx::Font font;
     font.create("宋体", 12, Gdiplus::FontStyleRegular, Gdiplus::UnitWorld);
     gfx::SolidBrush brush;
-    brush.create(toArgb(COLORREF(propInt(combo, kPropTextColor)), 255));
+    brush.create(toArgb(colour, 255));
     gfx::StringFormat defaultFormat;
-    g.drawString(shownText(combo, entry), font, brush,
+    g.drawString(text, font, brush,
                  gfx::layoutRect(2, float(H - 12) / 2, float(W - 17), float(H - 4)), defaultFormat);
 }
 
@@ -249,25 +254,38 @@ void paintComboBox(int slot, int position, std::optional<int> hoveredState, std:
     HDC canvas = makeControlCanvas(combo, RECT{0, 0, W, H});
     if (!canvas)
         return;
-    {
+    const COLORREF accent = engineSettings().skinColor;
+    const std::vector<RECT> cutOuts = cutOutRects(combo, style);
+    // A simple combo box's edit field shows the text itself; drawn by the
+    // skin as well, it would land on the list below, where only its
+    // antialiased edge survives the cut-out, over the list's items.
+    const bool drawsText = (style & kDrawsTextBit) && !FindWindowExA(combo, nullptr, "Edit", nullptr);
+    const std::string text = drawsText ? shownText(combo, entry) : std::string();
+    const COLORREF textColour = COLORREF(propInt(combo, kPropTextColor));
+    // Everything the look below is drawn from besides the canvas.
+    LookKey key;
+    key << style << hovered << isFocused << (long long)accent << drawsText << text << (long long)textColour
+        << info.rcButton.left << info.rcButton.top << info.rcButton.right << info.rcButton.bottom;
+    for (const RECT& r : cutOuts)
+        key << r.left << r.top << r.right << r.bottom;
+    if (!entry.look.showAgain(canvas, W, H, key)) {
         gfx::Graphics g;
         g.fromHdc(canvas);
         gfx::SolidBrush white;
         white.create(toArgb(kWhite, 255));
         g.fillRectangle(white, 0, 0, float(W), float(H));
-        cutOutChildren(g, combo, style);
+        cutOut(g, cutOuts);
 
         gfx::Pen outline;
-        outline.create(hovered || isFocused ? toArgb(engineSettings().skinColor, 200) : toArgb(kBlack, 80), 1.0f);
+        outline.create(hovered || isFocused ? toArgb(accent, 200) : toArgb(kBlack, 80), 1.0f);
         g.drawRectangle(outline, 0, 0, float(W - 1), float(H - 1));
 
         if (style & kDropButtonBit)
-            drawDropButton(g, info.rcButton, hovered);
-        // A simple combo box's edit field shows the text itself; drawn by
-        // the skin as well, it would land on the list below, where only
-        // its antialiased edge survives the cut-out, over the list's items.
-        if ((style & kDrawsTextBit) && !FindWindowExA(combo, nullptr, "Edit", nullptr))
-            drawText(g, combo, entry, W, H);
+            drawDropButton(g, info.rcButton, hovered, accent);
+        if (drawsText)
+            drawText(g, text, textColour, W, H);
+        g.release();
+        entry.look.keep(canvas);
     }
     HDC dc = GetWindowDC(combo);
     transparentBlit(dc, 0, 0, W, H, canvas, 0, 0, W, H, kCutOut);

@@ -60,6 +60,7 @@ struct ComboEntry : ControlEntryBase {
     // A drop-down list's cue banner (CB_SETCUEBANNER), in the ANSI code page:
     // the text it shows while none of its items is chosen.
     std::string cueBanner;
+    KeptLook look;  // its last paints
 };
 
 struct TrackBarEntry : ControlEntryBase {

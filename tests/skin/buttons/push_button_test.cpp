@@ -6,10 +6,8 @@
 #include "skin/controls/push_buttons.h"
 #include "skin/core/discovery.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <vector>
 
 namespace {
 
@@ -280,20 +278,6 @@ TEST_F(PushButtonTest, RepeatedHoverAndClicksLeaveNoObjects)
     EXPECT_EQ(vt::liveGdiplusObjects(), gdiplus);
 }
 
-// What the screen shows of a window.
-std::vector<uint32_t> shownPixels(HWND hwnd)
-{
-    int width = 0, height = 0;
-    std::vector<uint32_t> screen = vt::screenPixels(&width, &height);
-    RECT r{};
-    GetWindowRect(hwnd, &r);
-    std::vector<uint32_t> shown;
-    for (int y = std::max(0, int(r.top)); y < std::min(height, int(r.bottom)); ++y)
-        for (int x = std::max(0, int(r.left)); x < std::min(width, int(r.right)); ++x)
-            shown.push_back(screen[size_t(y) * size_t(width) + size_t(x)]);
-    return shown;
-}
-
 // A button painted again shows its kept look only where drawing it would
 // make the same pixels: whatever changed before the paint, what it shows is
 // what a paint with nothing kept shows.
@@ -301,10 +285,6 @@ TEST_F(PushButtonTest, ALookPaintedAgainFollowsEveryChange)
 {
     HWND window = openWithButtons();
     vs::ButtonEntry& entry = skinOf(m_first).buttons.at(vs::findButtonEntry(vs::findSkinSlot(window), m_first));
-    auto repaint = [&] {
-        RedrawWindow(m_first, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        vt::pumpUntilIdle();
-    };
     struct Step {
         const char* what;
         std::function<void()> act;
@@ -337,14 +317,7 @@ TEST_F(PushButtonTest, ALookPaintedAgainFollowsEveryChange)
         SCOPED_TRACE(step.what);
         step.act();
         vt::pumpUntilIdle();
-        repaint();
-        std::vector<uint32_t> shown = shownPixels(m_first);
-        // The looks kept so far stay for the steps after this one.
-        vs::KeptLook kept = entry.look;
-        entry.look.forget();
-        repaint();
-        EXPECT_EQ(shown, shownPixels(m_first));
-        entry.look = kept;
+        expectKeptLooksShowWhatDrawingMakes(m_first, entry.look);
     }
 }
 

@@ -196,6 +196,50 @@ TEST_F(ComboTest, HoverIsDrawnOnceAndFocusColoursTheOutline)
     EXPECT_NE(plainButton, hotButton);
 }
 
+// Whatever changed before a paint, a combo box shows what drawing it makes.
+TEST_F(ComboTest, ALookPaintedAgainFollowsEveryChange)
+{
+    openCombos();
+    const int H = height(m_list);
+    struct Step {
+        HWND combo;
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {m_list, "nothing changed", [] {}},
+        {m_list, "the mouse on it", [&] { moveTo(m_list, 60, H / 2); }},
+        {m_list, "away from it", [&] { moveTo(m_list, 60, 300); }},
+        {m_list, "the mouse on it again", [&] { moveTo(m_list, 60, H / 2); }},
+        {m_list, "focused, the mouse away", [&] {
+             moveTo(m_list, 60, 300);
+             SetFocus(m_list);
+         }},
+        {m_list, "an item chosen", [&] { SendMessageA(m_list, CB_SETCURSEL, 1, 0); }},
+        {m_list, "another item chosen", [&] { SendMessageA(m_list, CB_SETCURSEL, 2, 0); }},
+        {m_list, "none chosen: the cue banner", [&] { SendMessageA(m_list, CB_SETCURSEL, WPARAM(-1), 0); }},
+        {m_list, "text colour", [&] { vs::setPropInt(m_list, vs::kPropTextColor, int(RGB(0, 0, 200))); }},
+        {m_list, "accent", [&] { vs::setSkinColor(RGB(200, 100, 0)); }},
+        {m_list, "wider", [&] { MoveWindow(m_list, 20, 50, 170, 200, TRUE); }},
+        {m_list, "over other pixels of the background", [&] { MoveWindow(m_list, 31, 57, 170, 200, TRUE); }},
+        {m_simple, "a simple combo box, its children cut out", [] {}},
+        {m_simple, "its list moved", [&] {
+             HWND list = FindWindowExA(m_simple, nullptr, "ComboLBox", nullptr);
+             ASSERT_TRUE(list);
+             RECT r;
+             GetWindowRect(list, &r);
+             MapWindowPoints(nullptr, m_simple, reinterpret_cast<POINT*>(&r), 2);
+             MoveWindow(list, r.left + 6, r.top + 3, r.right - r.left - 6, r.bottom - r.top - 3, TRUE);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        vt::pumpUntilIdle();
+        expectKeptLooksShowWhatDrawingMakes(step.combo, skinOf(step.combo).comboControls.at(positionOf(step.combo)).look);
+    }
+}
+
 TEST_F(ComboTest, DisabledComboIsDrawnLikeAnEnabledOne)
 {
     openCombos();

@@ -7,6 +7,7 @@
 #include "skin/core/attach.h"
 #include "skin/core/background.h"
 #include "skin/core/engine.h"
+#include "skin/core/kept_look.h"
 #include "skin/core/properties.h"
 #include "skin/core/registry.h"
 #include "skin/core/skin_images.h"
@@ -17,6 +18,8 @@
 #include <commctrl.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -121,6 +124,39 @@ protected:
     }
 
     static std::string outputPath(const std::string& name) { return std::string(VK_TEST_OUTPUT_DIR) + "/" + name; }
+
+    // What the screen shows of a window.
+    static std::vector<uint32_t> shownPixels(HWND hwnd)
+    {
+        int width = 0, height = 0;
+        std::vector<uint32_t> screen = vt::screenPixels(&width, &height);
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        std::vector<uint32_t> shown;
+        for (int y = std::max(0, int(r.top)); y < std::min(height, int(r.bottom)); ++y)
+            for (int x = std::max(0, int(r.left)); x < std::min(width, int(r.right)); ++x)
+                shown.push_back(screen[size_t(y) * size_t(width) + size_t(x)]);
+        return shown;
+    }
+
+    // A control painted again shows a kept look only where drawing it would
+    // make the same pixels: what it shows after a repaint equals what it
+    // shows after one with its kept looks forgotten. The looks stay kept
+    // for what the test does next.
+    static void expectKeptLooksShowWhatDrawingMakes(HWND control, vs::KeptLook& look)
+    {
+        auto repaint = [&] {
+            RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+            vt::pumpUntilIdle();
+        };
+        repaint();
+        std::vector<uint32_t> shown = shownPixels(control);
+        vs::KeptLook kept = look;
+        look.forget();
+        repaint();
+        EXPECT_EQ(shown, shownPixels(control));
+        look = kept;
+    }
 
     std::vector<HWND> m_windows;
     size_t m_gdiAtStart = 0;
