@@ -351,6 +351,20 @@ void ropBlit(Target& t, const RECT& dst, const BlitSource* src, const Paint* pat
     const pixman_box32_t* boxes = pixman_region32_rectangles(r.raw(), &n);
     for (int i = 0; i < n; ++i) {
         const pixman_box32_t& bx = boxes[i];
+        if (rop3 == 0xCC && src && local.conv == BlitSource::Conv::None && bx.y2 - bx.y1 > 1) {
+            // Whole rows that follow one another the same way in both
+            // surfaces are one block of memory: one copy, which for a large
+            // block goes at the speed of memcpy rather than row by row.
+            const ptrdiff_t w = bx.x2 - bx.x1, h = bx.y2 - bx.y1;
+            auto srcRow = [&](int y) { return local.s->row(y - dst.top + local.y) + (local.x - dst.left) + bx.x1; };
+            const ptrdiff_t dstStep = t.surf.row(bx.y1 + 1) - t.surf.row(bx.y1);
+            const ptrdiff_t srcStep = srcRow(bx.y1 + 1) - srcRow(bx.y1);
+            if (dstStep == srcStep && (dstStep == w || dstStep == -w)) {
+                int first = dstStep > 0 ? bx.y1 : bx.y2 - 1; // the row lowest in memory
+                std::memcpy(t.surf.row(first) + bx.x1, srcRow(first), size_t(w * h) * 4);
+                continue;
+            }
+        }
         for (int y = bx.y1; y < bx.y2; ++y) {
             uint32_t* drow = t.surf.row(y);
             const uint32_t* srow = src ? local.s->row(y - dst.top + local.y) + (local.x - dst.left) : nullptr;

@@ -2,6 +2,8 @@
 // and GradientFill, checked pixel by pixel on small DIB sections.
 #include "gdi_test_util.h"
 
+#include <optional>
+
 namespace {
 
 struct RopCase {
@@ -61,6 +63,82 @@ TEST(BitBlt, OverlappingCopyWithinOneBitmap)
     ASSERT_TRUE(BitBlt(c.dc, 2, 0, 6, 1, c.dc, 0, 0, SRCCOPY));
     for (int x = 2; x < 8; ++x)
         EXPECT_EQ(c.px(x, 0), uint32_t(x - 2));
+}
+
+// A w x h 32-bpp DIB section in a memory DC, its rows stored either way;
+// pixel (x, y) holds a colour of its own unless fill is given.
+struct OrientedDib {
+    OrientedDib(int w, int h, bool bottomUp, std::optional<COLORREF> fill = std::nullopt)
+    {
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bi.bmiHeader.biWidth = w;
+        bi.bmiHeader.biHeight = bottomUp ? h : -h;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        dc = CreateCompatibleDC(nullptr);
+        bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        old = SelectObject(dc, bmp);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                SetPixel(dc, x, y, fill.value_or(RGB(x * 9, y * 9, 100 + x + y)));
+    }
+    ~OrientedDib()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+    }
+    HDC dc = nullptr;
+    HBITMAP bmp = nullptr;
+    HGDIOBJ old = nullptr;
+};
+
+// Copies of whole rows go as one block where the rows follow one another
+// the same way in both bitmaps, and row by row where they do not; either
+// way each pixel lands where a pixel-by-pixel copy puts it.
+TEST(BitBlt, WholeRowsLandWhereRowByRowCopiesPutThem)
+{
+    constexpr int W = 16, H = 12;
+    constexpr COLORREF kBefore = RGB(1, 2, 3);
+    struct Case {
+        const char* what;
+        bool srcBottomUp, dstBottomUp;
+        RECT copied; // destination rectangle, from the source's (0, 0)
+        bool holeInClip;
+    };
+    const Case cases[] = {
+        {"top-down to top-down", false, false, {0, 2, W, 9}, false},
+        {"bottom-up to bottom-up", true, true, {0, 2, W, 9}, false},
+        {"top-down to bottom-up", false, true, {0, 2, W, 9}, false},
+        {"bottom-up to top-down", true, false, {0, 0, W, H}, false},
+        {"part of each row", false, false, {3, 1, W, 11}, false},
+        {"around a clipped-out hole", true, true, {0, 0, W, H}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OrientedDib src(W, H, c.srcBottomUp);
+        OrientedDib dst(W, H, c.dstBottomUp, kBefore);
+        const RECT hole{0, 5, W, 7};
+        if (c.holeInClip) {
+            HRGN all = CreateRectRgn(0, 0, W, H), out = CreateRectRgn(hole.left, hole.top, hole.right, hole.bottom);
+            CombineRgn(all, all, out, RGN_DIFF);
+            SelectClipRgn(dst.dc, all);
+            DeleteObject(all);
+            DeleteObject(out);
+        }
+        const RECT& r = c.copied;
+        ASSERT_TRUE(BitBlt(dst.dc, r.left, r.top, r.right - r.left, r.bottom - r.top, src.dc, 0, 0, SRCCOPY));
+        SelectClipRgn(dst.dc, nullptr);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                POINT p{x, y};
+                bool inside = PtInRect(&r, p) && !(c.holeInClip && PtInRect(&hole, p));
+                COLORREF expected = inside ? GetPixel(src.dc, x - r.left, y - r.top) : kBefore;
+                ASSERT_EQ(GetPixel(dst.dc, x, y), expected) << x << ", " << y;
+            }
+    }
 }
 
 TEST(BitBlt, MonochromeToColourUsesTextAndBackgroundColours)
