@@ -29,21 +29,12 @@ struct MaskKey {
     // The same drawing of `path` (the key's own path is not compared).
     bool sameSettings(const MaskKey& o) const
     {
-        return stroke == o.stroke && ctm.xx == o.ctm.xx && ctm.yx == o.ctm.yx && ctm.xy == o.ctm.xy &&
-               ctm.yy == o.ctm.yy && ctm.x0 == o.ctm.x0 && ctm.y0 == o.ctm.y0 && antialias == o.antialias &&
+        return stroke == o.stroke && sameMatrix(ctm, o.ctm) && antialias == o.antialias &&
                tolerance == o.tolerance && fillRule == o.fillRule && lineWidth == o.lineWidth &&
                miterLimit == o.miterLimit && dashOffset == o.dashOffset && join == o.join && cap == o.cap &&
                dashes == o.dashes;
     }
-    bool samePath(const PathData& path) const
-    {
-        if (types != path.types || points.size() != path.points.size())
-            return false;
-        for (size_t i = 0; i < points.size(); ++i)
-            if (points[i].X != path.points[i].X || points[i].Y != path.points[i].Y)
-                return false;
-        return true;
-    }
+    bool samePath(const PathData& path) const { return types == path.types && samePoints(points, path.points); }
 };
 
 struct Mask {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <list>
+#include <vector>
 
 namespace vk::gdiplus {
 
@@ -55,6 +56,19 @@ private:
     size_t m_cost = 0;
     size_t m_maxCost;
 };
+
+// Keys of kept entries compare exactly: a transform, or a list of points,
+// matches only itself.
+inline bool sameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b)
+{
+    return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 && a.y0 == b.y0;
+}
+
+inline bool samePoints(const std::vector<gp::PointF>& a, const std::vector<gp::PointF>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const gp::PointF& p, const gp::PointF& q) { return p.X == q.X && p.Y == q.Y; });
+}
 
 // The device pixels a box of device coordinates reaches into, and one round
 // them for anti-aliasing: what a drawing inside the box may touch. An empty

@@ -6,11 +6,6 @@ namespace vk::gdiplus {
 
 namespace {
 
-bool sameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b)
-{
-    return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 && a.y0 == b.y0;
-}
-
 // Everything of a brush its gradient depends on.
 bool sameGradient(const LineBrush& a, const LineBrush& b)
 {

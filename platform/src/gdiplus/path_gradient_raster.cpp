@@ -22,16 +22,7 @@ struct RasterKey {
 
     bool operator==(const RasterKey& o) const
     {
-        auto samePoints = [](const std::vector<gp::PointF>& a, const std::vector<gp::PointF>& b) {
-            if (a.size() != b.size())
-                return false;
-            for (size_t i = 0; i < a.size(); ++i)
-                if (a[i].X != b[i].X || a[i].Y != b[i].Y)
-                    return false;
-            return true;
-        };
-        return ctm.xx == o.ctm.xx && ctm.yx == o.ctm.yx && ctm.xy == o.ctm.xy && ctm.yy == o.ctm.yy &&
-               ctm.x0 == o.ctm.x0 && ctm.y0 == o.ctm.y0 && centerColor == o.centerColor && center.X == o.center.X &&
+        return sameMatrix(ctm, o.ctm) && centerColor == o.centerColor && center.X == o.center.X &&
                center.Y == o.center.Y && focusX == o.focusX && focusY == o.focusY && types == o.types &&
                surround == o.surround && samePoints(points, o.points);
     }
